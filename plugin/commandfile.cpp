@@ -46,14 +46,3 @@ std::size_t filteredLength(std::FILE* file, std::string_view removed) {
             length += line.size() + 1;
     return length;
 }
-
-bool holdsFilteredLines(const char* filteredPath, const char* commandPath,
-                        std::string_view removed) {
-    const std::optional<off_t> written = regularFileLength(filteredPath);
-    std::FILE* file = openRegularFile(commandPath);
-    if (!file)
-        return false;
-    const std::size_t expected = filteredLength(file, removed);
-    std::fclose(file);
-    return written && static_cast<std::size_t>(*written) == expected;
-}

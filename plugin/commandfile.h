@@ -33,9 +33,3 @@ bool lastLineUnterminated(const char* path);
 // The length of what the delete filter writes for the file: each line that is not exactly
 // removed, ended by a line feed, also a last line that had none. Reads the file to its end.
 std::size_t filteredLength(std::FILE* file, std::string_view removed);
-
-// Whether the regular file at filteredPath is as long as the delete filter's output for the
-// command file at commandPath must be. Some greps (busybox's) exit 0 even when their output
-// did not fit: a cut scratch file must never replace the command file.
-bool holdsFilteredLines(const char* filteredPath, const char* commandPath,
-                        std::string_view removed);

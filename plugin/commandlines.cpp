@@ -2,20 +2,34 @@
 
 #include <sys/wait.h>
 
-#include <cstdio>
+#include <initializer_list>
 
 #include "constants.h"
 
 namespace {
 
-// printf-style formatting of a template with one %s, without a length limit.
-std::string formatCommand(const char* commandTemplate, std::string_view text) {
-    const std::string argument(text);
-    const int length = std::snprintf(nullptr, 0, commandTemplate, argument.c_str());
-    if (length < 0)
-        return {};
-    std::string line(static_cast<std::size_t>(length), '\0');
-    std::snprintf(line.data(), line.size() + 1, commandTemplate, argument.c_str());
+bool isPlainPathCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '/' || c == '.' || c == '_' || c == '-' || c == '+' || c == ',';
+}
+
+// A path as one shell word: bare when no character in it means anything to the shell, so
+// the box's fixed paths read as they are; quoted otherwise.
+std::string pathWord(std::string_view path) {
+    for (char c : path)
+        if (!isPlainPathCharacter(c))
+            return quoteForShell(path);
+    return std::string(path);
+}
+
+// Command lines are joined, not formatted: a text may hold any byte, % included.
+std::string joined(std::initializer_list<std::string_view> words) {
+    std::string line;
+    for (std::string_view word : words) {
+        if (!line.empty())
+            line += ' ';
+        line += word;
+    }
     return line;
 }
 
@@ -34,16 +48,31 @@ std::string quoteForShell(std::string_view text) {
 }
 
 std::string runCommandLine(std::string_view command) {
-    return formatCommand(runCommandTemplate, command);
+    return joined({command, ">", captureFilePath});
 }
 
-std::string deleteFilterCommandLine(std::string_view text) {
-    return formatCommand(deleteFilterTemplate, quoteForShell(text));
+std::string deleteFilterCommandLine(std::string_view text, std::string_view commandFile,
+                                    std::string_view scratchFile) {
+    return joined({filterCommand, quoteForShell(text), pathWord(commandFile), ">",
+                   pathWord(scratchFile)});
 }
 
-std::string appendCommandLine(std::string_view text, bool endLastLineFirst) {
-    return formatCommand(endLastLineFirst ? appendAfterLineEndTemplate : appendTemplate,
-                         quoteForShell(text));
+std::string appendCommandLine(std::string_view text, bool endLastLineFirst,
+                              std::string_view commandFile) {
+    return joined({endLastLineFirst ? appendAfterLineEndCommand : appendCommand,
+                   quoteForShell(text), ">>", pathWord(commandFile)});
+}
+
+std::string moveCommandLine(std::string_view from, std::string_view to) {
+    return joined({moveCommand, pathWord(from), pathWord(to)});
+}
+
+std::string removeCommandLine(std::string_view first, std::string_view second) {
+    return joined({removeCommand, pathWord(first), pathWord(second)});
+}
+
+bool fitsOneArgument(const std::string& commandLine) {
+    return commandLine.size() < shellArgumentLimit; // with its terminating NUL
 }
 
 bool filterSucceeded(int status) {

@@ -1,6 +1,7 @@
 #pragma once
 // Forming the shell command lines of a run, a delete and a save.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -8,10 +9,19 @@
 std::string quoteForShell(std::string_view text);
 
 std::string runCommandLine(std::string_view command);
-std::string deleteFilterCommandLine(std::string_view text);
-// The append of text as a new last line; endLastLineFirst adds the missing line feed of
-// the current last line before it.
-std::string appendCommandLine(std::string_view text, bool endLastLineFirst);
+// The filter of a delete: every line of commandFile not equal to text, into scratchFile.
+std::string deleteFilterCommandLine(std::string_view text, std::string_view commandFile,
+                                    std::string_view scratchFile);
+// The append of text as a new last line of commandFile; endLastLineFirst adds the missing
+// line feed of the current last line before it.
+std::string appendCommandLine(std::string_view text, bool endLastLineFirst,
+                              std::string_view commandFile);
+std::string moveCommandLine(std::string_view from, std::string_view to);
+std::string removeCommandLine(std::string_view first, std::string_view second);
+
+// Whether the shell can be given the command line at all: the kernel refuses to start a
+// program with a longer single argument, and the shell's -c argument is the whole line.
+bool fitsOneArgument(const std::string& commandLine);
 
 // Whether a status from system() is a successful filter: grep exits 1 when it writes no
 // line, which is a filter that removed every line.

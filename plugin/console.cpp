@@ -33,8 +33,8 @@ console::~console() = default;
 
 void console::fill() {
     // The command may have removed its capture file, or put something other than a regular
-    // file there: the list then stays empty.
-    std::FILE* file = openRegularFile(captureFilePath);
+    // file there, a link included: the list then stays empty.
+    std::FILE* file = openRegularFile(captureFilePath, AtALink::refuse);
     if (!file)
         return;
     OutputReader reader(file, outputTextLimit, outputLineLimit);

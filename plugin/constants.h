@@ -8,33 +8,33 @@ constexpr const char* commandFilePath = "/var/kovrin/config/morvane.cfg";
 // Where a run's standard output is captured; the output window reads it.
 constexpr const char* captureFilePath = "/tmp/shell.temp";
 
-// A run: the command text, unchanged, with its standard output captured.
-constexpr const char* runCommandTemplate = "%s > /tmp/shell.temp";
+// Every run ends by removing its capture file.
 constexpr const char* removeCaptureCommand = "rm /tmp/shell.temp";
 
-// The delete filter's scratch file, named in the commands below.
+// The delete filter's scratch file.
 constexpr const char* scratchFilePath = "/tmp/morvane.temp";
+// The filtered file is staged under this name beside the file the command file really is
+// (it may be a link to other storage), then renamed over it: a rename within one directory
+// is atomic, so the command file is always the old or the new one.
+constexpr const char* stagingFileName = "morvane.temp";
 // A delete filters the command file into the scratch file, dropping every line equal to the
 // quoted text. -a keeps lines of a file grep would take for binary, -x -F compares whole
 // lines literally, and LC_ALL=C compares bytes whatever the locale.
-constexpr const char* deleteFilterTemplate =
-    "LC_ALL=C grep -a -v -x -F -e %s /var/kovrin/config/morvane.cfg > /tmp/morvane.temp";
-// The scratch file is first moved next to the command file (a copy, since /tmp is another
-// file system), then renamed over it, so the command file is always the old or the new one.
-constexpr const char* deleteReplaceCommand =
-    "mv -f /tmp/morvane.temp /var/kovrin/config/morvane.temp && "
-    "mv -f /var/kovrin/config/morvane.temp /var/kovrin/config/morvane.cfg";
-// After a failed filter or move: a full /tmp or config directory leaves a partial scratch file,
-// which would keep taking the space.
-constexpr const char* deleteCleanupCommand =
-    "rm -f /tmp/morvane.temp /var/kovrin/config/morvane.temp";
+constexpr const char* filterCommand = "LC_ALL=C grep -a -v -x -F -e";
+// Staging and replacing move the filtered file; after a failed delete its copies are removed,
+// since they would keep taking the space of a full /tmp or config directory.
+constexpr const char* moveCommand = "mv -f";
+constexpr const char* removeCommand = "rm -f";
 
 // A save appends the quoted text as one line; printf writes it as it stands, where echo
 // would rewrite backslashes and options.
-constexpr const char* appendTemplate = "printf '%%s\\n' %s >> /var/kovrin/config/morvane.cfg";
+constexpr const char* appendCommand = "printf '%s\\n'";
 // The same after ending a last line that has no line feed.
-constexpr const char* appendAfterLineEndTemplate =
-    "printf '\\n%%s\\n' %s >> /var/kovrin/config/morvane.cfg";
+constexpr const char* appendAfterLineEndCommand = "printf '\\n%s\\n'";
+
+// The kernel's limit on one argument of a program it starts (32 pages of 4 KiB). Every command
+// line goes to the shell as one argument, so a longer one cannot run at all.
+constexpr std::size_t shellArgumentLimit = 128u << 10;
 
 constexpr const char* fontSizeName = "fontsize";
 constexpr int defaultFontSize = 20;

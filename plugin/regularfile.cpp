@@ -1,10 +1,11 @@
 #include "regularfile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
+
+#include "filestatus.h"
 
 namespace {
 
@@ -14,8 +15,9 @@ int openWithoutWaiting(const char* path, int access) {
     return open(path, access | O_NONBLOCK | O_CLOEXEC);
 }
 
-bool isRegular(int fd, struct stat& info) {
-    return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+bool isRegular(int fd) {
+    const std::optional<FileStatus> status = statusOf(fd);
+    return status && status->isRegular();
 }
 
 } // namespace
@@ -28,12 +30,11 @@ bool canOpenForReading(const char* path) {
     return true;
 }
 
-std::FILE* openRegularFile(const char* path) {
-    const int fd = openWithoutWaiting(path, O_RDONLY);
+std::FILE* openRegularFile(const char* path, AtALink link) {
+    const int fd = openWithoutWaiting(path, O_RDONLY | (link == AtALink::refuse ? O_NOFOLLOW : 0));
     if (fd < 0)
         return nullptr;
-    struct stat info;
-    if (!isRegular(fd, info)) {
+    if (!isRegular(fd)) {
         close(fd);
         return nullptr;
     }
@@ -44,18 +45,19 @@ std::FILE* openRegularFile(const char* path) {
 }
 
 std::optional<off_t> regularFileLength(const char* path) {
-    struct stat info;
-    if (stat(path, &info) != 0 || !S_ISREG(info.st_mode))
+    const std::optional<FileStatus> status = statusOf(path);
+    if (!status || !status->isRegular())
         return std::nullopt;
-    return info.st_size;
+    return status->size;
 }
 
 void truncateRegularFile(const char* path, off_t length) {
     const int fd = openWithoutWaiting(path, O_WRONLY);
     if (fd < 0)
         return; // gone, or not writable: then nothing was appended either
-    struct stat info;
-    if (isRegular(fd, info) && info.st_size > length && ftruncate(fd, length) != 0)
+    const std::optional<FileStatus> status = statusOf(fd);
+    if (status && status->isRegular() && status->size > length &&
+        (ftruncate(fd, length) != 0 || fsync(fd) != 0))
         std::perror((std::string("morvane: cannot undo a partial append to ") + path).c_str());
     close(fd);
 }

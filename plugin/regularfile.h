@@ -10,13 +10,18 @@
 // Whether path can be opened for reading at all, whatever kind of file it is.
 bool canOpenForReading(const char* path);
 
+enum class AtALink {
+    follow, // the command file may be a link to where the box keeps it
+    refuse, // a scratch file is ours alone: a link there is a leftover, never followed
+};
+
 // The regular file at path, open for reading; null when it cannot be opened or is anything
 // else: a FIFO would block its reader until a writer comes, a device may never end.
-std::FILE* openRegularFile(const char* path);
+std::FILE* openRegularFile(const char* path, AtALink link = AtALink::follow);
 
-// The length of the regular file at path; nothing when there is none.
+// The length of the regular file at path, following links; nothing when there is none.
 std::optional<off_t> regularFileLength(const char* path);
 
 // Cuts the regular file at path back to length when it has grown past it, undoing a partial
-// append. Writes a diagnostic to standard error when that fails.
+// append, and syncs it. Writes a diagnostic to standard error when that fails.
 void truncateRegularFile(const char* path, off_t length);

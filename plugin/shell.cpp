@@ -7,10 +7,12 @@
 
 #include "commandfile.h"
 #include "commandlines.h"
+#include "commandstore.h"
 #include "console.h"
 #include "constants.h"
 #include "messagebox.h"
 #include "regularfile.h"
+#include "scratchpath.h"
 
 shell::shell() : eWindow(0) {
     const int fontSize = eSkin::getActive()->queryValue(fontSizeName, defaultFontSize);
@@ -113,22 +115,10 @@ void shell::delselected() {
         refresh();
         return;
     }
-    // The trial run of a save may have replaced the file meanwhile: grep would wait on a FIFO.
-    if (!regularFileLength(commandFilePath)) {
-        refresh();
-        return;
-    }
     runcmd = commandOf(*current);
-    const std::string filter = deleteFilterCommandLine(runcmd);
-    std::perror(filter.c_str());
-    if (!filterSucceeded(std::system(filter.c_str())) ||
-        !holdsFilteredLines(scratchFilePath, commandFilePath, runcmd) ||
-        std::system(deleteReplaceCommand) != 0) {
-        std::system(deleteCleanupCommand);
-        refresh();
-        return;
-    }
-    showMessage("Entry deleted", MessageKind::info);
+    CommandStore store(boxStorePaths());
+    if (store.remove(runcmd) == DeleteOutcome::deleted)
+        showMessage("Entry deleted", MessageKind::info);
     refresh();
 }
 
@@ -138,23 +128,19 @@ void shell::saveselected() {
         return;
     }
     savecmd = commandinput->getText().c_str();
+    CommandStore store(boxStorePaths());
+    // A text whose command lines the kernel would refuse could be saved but never deleted:
+    // it is refused as a failed trial run is, before it runs.
+    const bool refused = !store.canTake(savecmd);
+    if (refused)
+        std::fputs("morvane: the command is too long to save\n", stderr);
     // The trial run is a real run, with its output going to the host's streams.
-    if (std::system(savecmd) != 0) {
+    if (refused || std::system(savecmd) != 0) {
         showMessage("Command not found", MessageKind::error, [this] { setFocus(commandinput); });
         refresh();
         return;
     }
-    // Only a regular file takes the line: the append would wait on a FIFO.
-    const std::optional<off_t> length = regularFileLength(commandFilePath);
-    if (!length) {
-        refresh();
-        return;
-    }
-    const std::string append = appendCommandLine(savecmd, lastLineUnterminated(commandFilePath));
-    if (std::system(append.c_str()) != 0) {
-        // A full file system may have taken part of the line: a cut command must not stay
-        // behind to be run later.
-        truncateRegularFile(commandFilePath, *length);
+    if (store.append(savecmd) != SaveOutcome::saved) {
         refresh();
         return;
     }
@@ -171,6 +157,9 @@ void shell::runselected() {
     } else {
         return; // no command: the window stays as it is
     }
+    // The redirection would write through a link left there, or wait on a FIFO for good.
+    if (!clearScratchPath(captureFilePath))
+        return; // the window stays as it is; the diagnostic names what is in the way
     const std::string line = runCommandLine(runcmd);
     const int status = std::system(line.c_str());
     hide();

@@ -152,10 +152,12 @@ def test_a_delete_removes_exactly_the_lines_equal_to_the_entry(any_shell_sandbox
 
 @pytest.mark.parametrize("obstacle", ["scratch file is a directory", "move target is taken"])
 def test_a_failed_delete_leaves_the_command_file_intact(any_shell_sandbox, obstacle):
+    """Directories with content at the scratch paths: not the plug-in's to remove."""
     box = any_shell_sandbox
     box.write_commands(b"a\nb\n")
     if obstacle == "scratch file is a directory":
         (box.root / "tmp/morvane.temp").mkdir()
+        (box.root / "tmp/morvane.temp/kept").write_bytes(b"")
     else:
         (box.command_file.parent / "morvane.temp").mkdir()
         (box.command_file.parent / "morvane.temp/morvane.cfg").mkdir()

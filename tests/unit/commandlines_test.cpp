@@ -52,13 +52,18 @@ TEST(CommandLines, FormedFromTheirTemplates) {
     EXPECT_EQ(runCommandLine("ls /; df"), "ls /; df > /tmp/shell.temp");
     EXPECT_EQ(runCommandLine(longText), longText + " > /tmp/shell.temp");
     EXPECT_EQ(runCommandLine("printf '%s\\n' 100%"), "printf '%s\\n' 100% > /tmp/shell.temp");
-    EXPECT_EQ(deleteFilterCommandLine("a'b"),
+    const char* commands = "/var/kovrin/config/morvane.cfg";
+    EXPECT_EQ(deleteFilterCommandLine("a'b", commands, "/tmp/morvane.temp"),
               "LC_ALL=C grep -a -v -x -F -e 'a'\\''b' /var/kovrin/config/morvane.cfg"
               " > /tmp/morvane.temp");
-    EXPECT_EQ(appendCommandLine("echo %s", false),
+    EXPECT_EQ(appendCommandLine("echo %s", false, commands),
               "printf '%s\\n' 'echo %s' >> /var/kovrin/config/morvane.cfg");
-    EXPECT_EQ(appendCommandLine("ls", true),
+    EXPECT_EQ(appendCommandLine("ls", true, commands),
               "printf '\\n%s\\n' 'ls' >> /var/kovrin/config/morvane.cfg");
+    EXPECT_EQ(moveCommandLine("/tmp/morvane.temp", "/persist/it's here/morvane.temp"),
+              "mv -f /tmp/morvane.temp '/persist/it'\\''s here/morvane.temp'");
+    EXPECT_EQ(removeCommandLine("/tmp/morvane.temp", "/persist/$x"),
+              "rm -f /tmp/morvane.temp '/persist/$x'");
 }
 
 TEST(CommandLines, AFilterThatWritesNoLineStillSucceeds) {

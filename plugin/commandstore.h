@@ -1,0 +1,55 @@
+#pragma once
+// The command file's keeper: appending a saved command and deleting one, through the shell
+// commands that do the work and the checks and syncs around them, so that a power cut, a
+// leftover in /tmp or a command file linked to other storage never costs a saved command.
+
+#include <string>
+#include <string_view>
+
+// Where the store's files are: the box's fixed paths, or a test's own.
+struct StorePaths {
+    std::string commandFile;
+    std::string scratchFile; // the filter's output, in a directory of scratch files
+};
+
+// The box's command file and scratch file.
+StorePaths boxStorePaths();
+
+enum class SaveOutcome {
+    saved,         // the line is in the command file, on storage
+    noCommandFile, // missing, or not a regular file (a link is followed)
+    appendFailed,  // nothing of it stays in the file
+};
+
+enum class DeleteOutcome {
+    deleted,          // the file without the lines is in place, on storage
+    noCommandFile,    // missing, or not a regular file (a link is followed)
+    tooLong,          // the filter's command line is over the kernel's limit
+    leftoverInTheWay, // something at a scratch path could not be removed
+    nothingFiltered,  // the filter failed, or its output is not the file without the lines
+    notReplaced,      // staging or renaming the filtered file failed
+    notOnStorage,     // a sync failed
+};
+
+class CommandStore {
+  public:
+    explicit CommandStore(StorePaths paths) : paths_(std::move(paths)) {}
+
+    // Whether text can be saved and later deleted: every command line that carries it fits
+    // the kernel's limit. (A run's command line is shorter than the filter's.)
+    bool canTake(std::string_view text) const;
+
+    // Appends text as the command file's new last line, ending a last line that lacks its
+    // line feed first, and syncs the file. On a failure the file is cut back to what it was.
+    SaveOutcome append(std::string_view text);
+
+    // Removes every line equal to text. Writes the filter's command line to standard error
+    // first. The command file is replaced only by a complete, synced copy, staged beside the
+    // file it really is, with that file's mode and owner, so a link to it stays a link.
+    DeleteOutcome remove(std::string_view text);
+
+  private:
+    std::string filterCommandLine(std::string_view text) const;
+
+    StorePaths paths_;
+};

@@ -1,0 +1,307 @@
+// The command store's outcomes: appends and deletes over leftovers, links, a read-only
+// directory and the longest command lines, in a directory of the test's own.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "commandlines.h"
+#include "commandstore.h"
+#include "constants.h"
+
+namespace {
+
+constexpr uid_t nobody = 65534;
+
+// A box in miniature, in the working directory (the build tree): config/morvane.cfg, the
+// scratch directory tmp/, and persist/ for a command file kept elsewhere and linked in.
+class CommandStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char name[] = "morvane-store-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        char cwd[PATH_MAX];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        root = std::string(cwd) + "/" + name;
+        for (const char* directory : {"config", "tmp", "persist"})
+            ASSERT_EQ(mkdir(at(directory).c_str(), 0755), 0);
+        // An unprivileged user must reach the files and use the scratch directory.
+        chmod(root.c_str(), 0755);
+        chmod(at("tmp").c_str(), 01777);
+    }
+    void TearDown() override {
+        std::system(("chmod -R u+w " + root + " && rm -rf " + root).c_str());
+    }
+
+    std::string at(const std::string& name) const { return root + "/" + name; }
+    std::string commandFile() const { return at("config/morvane.cfg"); }
+    std::string scratchFile() const { return at("tmp/morvane.temp"); }
+    CommandStore store() const { return CommandStore({commandFile(), scratchFile()}); }
+
+    void write(const std::string& name, const std::string& content) const {
+        std::ofstream(at(name), std::ios::binary) << content;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(at(name), std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        return content.str();
+    }
+    bool isLink(const std::string& name) const {
+        struct stat info;
+        return lstat(at(name).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+    }
+    // The names in a directory, so a test sees what a store operation left behind.
+    std::vector<std::string> namesIn(const std::string& directory) const {
+        std::vector<std::string> names;
+        const std::string listing = "ls -A " + at(directory) + " > " + at("listing");
+        if (std::system(listing.c_str()) == 0) {
+            std::ifstream in(at("listing"));
+            for (std::string name; std::getline(in, name);)
+                names.push_back(name);
+        }
+        std::remove(at("listing").c_str());
+        return names;
+    }
+
+    std::string root;
+};
+
+// Runs operation as an unprivileged user, for whom permissions hold: root ignores them.
+int asUnprivilegedUser(const std::function<int()>& operation) {
+    if (geteuid() != 0)
+        return operation();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(nobody) != 0 || setuid(nobody) != 0)
+            _exit(99);
+        _exit(operation());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Leftovers a crash, a power cut or a command may leave at a scratch path, made at path.
+using Leftover = std::function<void(const std::string& path, const std::string& commandFile)>;
+
+const Leftover linkToTheCommandFile = [](const std::string& path, const std::string& target) {
+    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+};
+const Leftover fifo = [](const std::string& path, const std::string&) {
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+};
+const Leftover emptyDirectory = [](const std::string& path, const std::string&) {
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+};
+const Leftover fullDirectory = [](const std::string& path, const std::string&) {
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    std::ofstream(path + "/kept") << "not ours";
+};
+const Leftover regularFile = [](const std::string& path, const std::string&) {
+    std::ofstream(path) << "an old scratch file\n";
+};
+// A character device like /dev/null's; only root may make one.
+const Leftover device = [](const std::string& path, const std::string&) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a device needs root";
+    ASSERT_EQ(mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+};
+
+} // namespace
+
+TEST_F(CommandStoreTest, DeleteOverLeftoversAtEachScratchPath) {
+    struct Case {
+        const char* name;
+        const char* where; // relative to the test's root
+        Leftover leftover;
+        DeleteOutcome outcome;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", nullptr, nullptr, DeleteOutcome::deleted},
+        {"old scratch file", "tmp/morvane.temp", regularFile, DeleteOutcome::deleted},
+        {"link at the scratch file", "tmp/morvane.temp", linkToTheCommandFile,
+         DeleteOutcome::deleted},
+        {"FIFO at the scratch file", "tmp/morvane.temp", fifo, DeleteOutcome::deleted},
+        {"device at the scratch file", "tmp/morvane.temp", device, DeleteOutcome::deleted},
+        {"empty directory at the scratch file", "tmp/morvane.temp", emptyDirectory,
+         DeleteOutcome::deleted},
+        {"directory with content at the scratch file", "tmp/morvane.temp", fullDirectory,
+         DeleteOutcome::leftoverInTheWay},
+        {"link at the staging name", "config/morvane.temp", linkToTheCommandFile,
+         DeleteOutcome::deleted},
+        {"FIFO at the staging name", "config/morvane.temp", fifo, DeleteOutcome::deleted},
+        {"directory with content at the staging name", "config/morvane.temp", fullDirectory,
+         DeleteOutcome::leftoverInTheWay},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        write("config/morvane.cfg", "a\nb\na\n");
+        if (c.leftover)
+            c.leftover(at(c.where), commandFile());
+        if (testing::Test::IsSkipped())
+            return;
+        EXPECT_EQ(store().remove("a"), c.outcome);
+        const bool deleted = c.outcome == DeleteOutcome::deleted;
+        EXPECT_EQ(read("config/morvane.cfg"), deleted ? "b\n" : "a\nb\na\n");
+        EXPECT_FALSE(isLink("config/morvane.cfg"));
+        if (deleted) {
+            EXPECT_EQ(namesIn("config"), std::vector<std::string>{"morvane.cfg"});
+            EXPECT_EQ(namesIn("tmp"), std::vector<std::string>{});
+        }
+    }
+}
+
+TEST_F(CommandStoreTest, DeleteOutcomes) {
+    struct Case {
+        const char* name;
+        std::string before, removed;
+        DeleteOutcome outcome;
+        std::string after;
+    };
+    const std::vector<Case> cases = {
+        {"every equal line", "a\nb\na\n", "a", DeleteOutcome::deleted, "b\n"},
+        {"the only line", "only\n", "only", DeleteOutcome::deleted, ""},
+        {"a last line without its line feed", "a\nb", "a", DeleteOutcome::deleted, "b\n"},
+        {"a line the file lacks", "a\n", "x", DeleteOutcome::deleted, "a\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("config/morvane.cfg", c.before);
+        EXPECT_EQ(store().remove(c.removed), c.outcome);
+        EXPECT_EQ(read("config/morvane.cfg"), c.after);
+    }
+}
+
+TEST_F(CommandStoreTest, DeleteReplacesTheFileALinkNamesAndKeepsItsModeAndOwner) {
+    write("persist/morvane.cfg", "a\nb\n");
+    ASSERT_EQ(chmod(at("persist/morvane.cfg").c_str(), 0600), 0);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(at("persist/morvane.cfg").c_str(), nobody, nobody), 0);
+    }
+    ASSERT_EQ(symlink("../persist/morvane.cfg", commandFile().c_str()), 0);
+
+    EXPECT_EQ(store().remove("a"), DeleteOutcome::deleted);
+    EXPECT_TRUE(isLink("config/morvane.cfg"));
+    EXPECT_EQ(read("persist/morvane.cfg"), "b\n");
+    struct stat info;
+    ASSERT_EQ(stat(at("persist/morvane.cfg").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    if (root) {
+        EXPECT_EQ(info.st_uid, nobody);
+    }
+    EXPECT_EQ(namesIn("persist"), std::vector<std::string>{"morvane.cfg"});
+
+    // An append goes through the link too.
+    EXPECT_EQ(store().append("ls"), SaveOutcome::saved);
+    EXPECT_TRUE(isLink("config/morvane.cfg"));
+    EXPECT_EQ(read("persist/morvane.cfg"), "b\nls\n");
+}
+
+TEST_F(CommandStoreTest, ACommandFileThatIsNotARegularFileIsLeftAlone) {
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const std::vector<Case> cases = {
+        {"missing", [] {}},
+        {"a dangling link",
+         [this] { ASSERT_EQ(symlink("../persist/gone.cfg", commandFile().c_str()), 0); }},
+        {"a link to a FIFO",
+         [this] {
+             ASSERT_EQ(mkfifo(at("persist/fifo").c_str(), 0644), 0);
+             ASSERT_EQ(symlink("../persist/fifo", commandFile().c_str()), 0);
+         }},
+        {"a directory", [this] { ASSERT_EQ(mkdir(commandFile().c_str(), 0755), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.make();
+        EXPECT_EQ(store().append("ls"), SaveOutcome::noCommandFile);
+        EXPECT_EQ(store().remove("ls"), DeleteOutcome::noCommandFile);
+        EXPECT_EQ(namesIn("tmp"), std::vector<std::string>{});
+    }
+}
+
+TEST_F(CommandStoreTest, AppendOutcomes) {
+    struct Case {
+        const char* name;
+        std::string before, text;
+        std::string after;
+    };
+    const std::vector<Case> cases = {
+        {"a plain line", "ls\n", "echo hi", "ls\necho hi\n"},
+        {"an empty file", "", "ls", "ls\n"},
+        {"a last line without its line feed", "ls", "pwd", "ls\npwd\n"},
+        {"quotes, percent signs, backslashes", "ls\n", "printf '%s\\n' \"$x\" %d",
+         "ls\nprintf '%s\\n' \"$x\" %d\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("config/morvane.cfg", c.before);
+        EXPECT_EQ(store().append(c.text), SaveOutcome::saved);
+        EXPECT_EQ(read("config/morvane.cfg"), c.after);
+    }
+}
+
+TEST_F(CommandStoreTest, AReadOnlyPlaceTakesNothingAndKeepsEverything) {
+    write("config/morvane.cfg", "ls\npwd\n");
+    ASSERT_EQ(chmod(commandFile().c_str(), 0444), 0);
+    ASSERT_EQ(chmod(at("config").c_str(), 0555), 0);
+    const CommandStore readOnly = store();
+    EXPECT_EQ(asUnprivilegedUser([&] {
+                  CommandStore s = readOnly;
+                  return static_cast<int>(s.remove("ls"));
+              }),
+              static_cast<int>(DeleteOutcome::notReplaced));
+    EXPECT_EQ(asUnprivilegedUser([&] {
+                  CommandStore s = readOnly;
+                  return static_cast<int>(s.append("true"));
+              }),
+              static_cast<int>(SaveOutcome::appendFailed));
+    EXPECT_EQ(read("config/morvane.cfg"), "ls\npwd\n");
+    EXPECT_EQ(namesIn("config"), std::vector<std::string>{"morvane.cfg"});
+    EXPECT_EQ(namesIn("tmp"), std::vector<std::string>{});
+}
+
+TEST_F(CommandStoreTest, TheLongestTextItTakesItCanAlsoDelete) {
+    // The filter's command line is the longest that carries a text: find the text that makes
+    // it exactly as long as the kernel allows.
+    const std::string prefix = "true #";
+    const std::size_t lineWithoutText =
+        deleteFilterCommandLine(prefix, commandFile(), scratchFile()).size() - prefix.size();
+    const std::string longest = prefix + std::string(shellArgumentLimit - 1 - lineWithoutText -
+                                                         prefix.size(), 'x');
+    ASSERT_EQ(deleteFilterCommandLine(longest, commandFile(), scratchFile()).size(),
+              shellArgumentLimit - 1);
+    const std::string tooLong = longest + "x";
+    write("config/morvane.cfg", "ls\n");
+
+    EXPECT_TRUE(store().canTake(longest));
+    EXPECT_FALSE(store().canTake(tooLong));
+    EXPECT_EQ(store().append(longest), SaveOutcome::saved);
+    EXPECT_EQ(read("config/morvane.cfg"), "ls\n" + longest + "\n");
+    EXPECT_EQ(store().remove(longest), DeleteOutcome::deleted);
+    EXPECT_EQ(read("config/morvane.cfg"), "ls\n");
+
+    // A line written by hand past the limit cannot be deleted; nothing else happens.
+    write("config/morvane.cfg", "ls\n" + tooLong + "\n");
+    EXPECT_EQ(store().remove(tooLong), DeleteOutcome::tooLong);
+    EXPECT_EQ(read("config/morvane.cfg"), "ls\n" + tooLong + "\n");
+}
