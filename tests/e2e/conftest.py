@@ -61,13 +61,15 @@ class Sandbox:
         return sorted(path.name for path in (self.root / "tmp").iterdir())
 
     def command(self, keys, *, fontsize=None, calls=None, user=None):
-        """The host's command line and the paths of its dump and trace."""
+        """The host's command line and the paths of its dump and trace. Without keys the host
+        reads its key lines from standard input."""
         dump = self.root.parent / (self.root.name + ".dump")
         trace = self.root.parent / (self.root.name + ".trace")
         for path in (dump, trace):
             path.unlink(missing_ok=True)
-        command = [str(HOST), "--root", str(self.root), "--keys", keys,
-                   "--dump", str(dump), "--trace", str(trace)]
+        command = [str(HOST), "--root", str(self.root), "--dump", str(dump), "--trace", str(trace)]
+        if keys is not None:
+            command += ["--keys", keys]
         for source, target in self.binds:
             command += ["--bind", f"{source}:{target}"]
         command += self.options
@@ -81,10 +83,13 @@ class Sandbox:
                        "--inh-caps=-all"] + command
         return command, dump, trace
 
-    def run(self, keys, *, fontsize=None, calls=None, user=None, timeout=120):
+    def run(self, keys, *, fontsize=None, calls=None, user=None, timeout=120, key_lines=None):
+        """Runs the host with the key script keys, or with key_lines (bytes) on its standard
+        input: a key script over the kernel's limit for one argument must come that way."""
         command, dump, trace = self.command(keys, fontsize=fontsize, calls=calls, user=user)
         done = subprocess.run(command, capture_output=True, timeout=timeout,
-                              env={**os.environ, **self.env}, stdin=subprocess.DEVNULL)
+                              env={**os.environ, **self.env}, input=key_lines,
+                              stdin=subprocess.DEVNULL if key_lines is None else None)
         return Run(done.returncode, done.stdout, done.stderr,
                    dump.read_text() if dump.exists() else "",
                    trace.read_text().splitlines() if trace.exists() else [])

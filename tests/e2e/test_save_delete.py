@@ -239,3 +239,33 @@ def test_a_delete_killed_at_any_moment_leaves_the_old_or_the_new_file(sandbox):
         assert content in (old, new), f"partial file of {len(content)} bytes"
         outcomes.append(content == new)
     assert outcomes
+
+
+# The filter's command line around the quoted text: the longest line that carries a text.
+FILTER_PREFIX = b"LC_ALL=C grep -a -v -x -F -e "
+FILTER_SUFFIX = b" /var/kovrin/config/morvane.cfg > /tmp/morvane.temp"
+ARGUMENT_LIMIT = 128 * 1024  # the kernel's limit for one argument, its NUL included
+
+
+def test_the_longest_text_a_save_takes_can_be_deleted_and_a_longer_one_never_runs(
+        any_shell_sandbox):
+    box = any_shell_sandbox
+    box.write_commands(b"ls\n")
+    start = b"touch /tmp/ran #"
+    longest = start + b"x" * (ARGUMENT_LIMIT - 1 - len(FILTER_PREFIX) - len(FILTER_SUFFIX)
+                              - 2 - len(start))
+    too_long = longest + b"x"
+    # Save the longest, select it and delete it; then try one byte more.
+    keys = (f"{TO_INPUT} {type_text(longest)} {TO_SAVE} ok ok up up up right {TO_DELETE} ok ok "
+            f"{TO_DELETE} {type_text(too_long)} {TO_SAVE} ok ok exit")
+    run = box.run(None, key_lines=keys.encode() + b"\n", timeout=300)
+    assert run.status == DONE, run.stderr[-2000:]
+    assert boxes(run) == SAVED + DELETED + NOT_FOUND
+    assert box.read_commands() == b"ls\n"
+    assert run.stderr.count(FILTER_PREFIX + b"'" + longest + b"'" + FILTER_SUFFIX) == 1
+    # The refused text never ran: only the saved one's trial run touched the file.
+    (box.root / "tmp/ran").unlink()
+    assert box.leftovers() == []
+    last = run.screens[-1]
+    assert focused(last) == "eTextInputField"
+    assert input_text(last).encode() == too_long
