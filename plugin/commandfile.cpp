@@ -32,7 +32,7 @@ bool lastLineUnterminated(const char* path) {
     std::FILE* file = openRegularFile(path);
     if (!file)
         return false;
-    const bool unterminated = std::fseek(file, -1, SEEK_END) == 0 && std::fgetc(file) != '\n';
+    const bool unterminated = fseeko(file, -1, SEEK_END) == 0 && std::fgetc(file) != '\n';
     std::fclose(file);
     return unterminated;
 }

@@ -105,8 +105,9 @@ DeleteOutcome settleStagedCopy(const std::string& staged, const FileStatus& comm
     const std::optional<FileStatus> copy = statusOf(fd);
     const bool sameOwner =
         copy && copy->owner == commandFile.owner && copy->group == commandFile.group;
-    if (!copy || fchmod(fd, commandFile.mode & 07777) != 0 ||
-        (!sameOwner && fchown(fd, commandFile.owner, commandFile.group) != 0)) {
+    if (!copy || fchmod(fd, static_cast<mode_t>(commandFile.mode & 07777)) != 0 ||
+        (!sameOwner && fchown(fd, static_cast<uid_t>(commandFile.owner),
+                              static_cast<gid_t>(commandFile.group)) != 0)) {
         reportFailure("give the command file's mode and owner to", staged);
         outcome = DeleteOutcome::notReplaced;
     } else if (fsync(fd) != 0) {

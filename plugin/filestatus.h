@@ -1,18 +1,18 @@
 #pragma once
 // What kind of file a path or descriptor is, and its size, owner and identity.
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <optional>
 
+// Wide enough for files over 2 GiB and 64-bit inode numbers on a 32-bit box.
 struct FileStatus {
-    mode_t mode;
-    uid_t owner;
-    gid_t group;
-    nlink_t links;
-    dev_t device;
-    ino_t inode;
-    off_t size;
+    std::uint32_t mode;
+    std::uint32_t owner;
+    std::uint32_t group;
+    std::uint32_t links;
+    std::uint64_t device;
+    std::uint64_t inode;
+    std::int64_t size;
 
     bool isRegular() const;
     bool isDirectory() const;

@@ -37,7 +37,10 @@ extern "C" int plugin_exec(PluginParam*) {
         }
         return 0;
     } catch (const std::exception& problem) {
-        std::fprintf(stderr, "morvane: %s\n", problem.what());
+        // fputs, not fprintf: the printf family sets a newer C library floor on the box.
+        std::fputs("morvane: ", stderr);
+        std::fputs(problem.what(), stderr);
+        std::fputs("\n", stderr);
         return 1;
     }
 }

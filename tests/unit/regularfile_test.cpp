@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "commandfile.h"
+#include "filestatus.h"
+#include "outputfile.h"
 #include "regularfile.h"
 
 namespace {
@@ -82,4 +86,58 @@ TEST_F(RegularFile, TruncationOnlyShortensARegularFile) {
     const std::string fifo = path("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     truncateRegularFile(fifo.c_str(), 0); // returns at once, with no reader on the other end
+}
+
+TEST_F(RegularFile, AFileOver2GiBIsARegularFileThatOpensAndReads) {
+    // Sparse: the file costs no disk. Past 2 GiB a 32-bit build without large-file support
+    // could neither tell its kind nor open it.
+    const std::string big = path("big");
+    const int fd = open(big.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string firstLine = "echo first\n";
+    ASSERT_EQ(write(fd, firstLine.data(), firstLine.size()),
+              static_cast<ssize_t>(firstLine.size()));
+    const std::int64_t size = std::int64_t{3} << 30;
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
+    close(fd);
+
+    const std::optional<FileStatus> status = statusOf(big.c_str());
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->isRegular());
+    EXPECT_EQ(status->size, size);
+    EXPECT_EQ(regularFileLength(big.c_str()), static_cast<off_t>(size));
+    EXPECT_TRUE(lastLineUnterminated(big.c_str())); // it ends in zeros
+
+    std::FILE* commands = openRegularFile(big.c_str());
+    ASSERT_NE(commands, nullptr);
+    {
+        CommandFileReader reader(commands);
+        std::string_view command;
+        ASSERT_TRUE(reader.next(command));
+        EXPECT_EQ(command, "echo first");
+    }
+    std::fclose(commands);
+
+    std::FILE* output = openRegularFile(big.c_str(), AtALink::refuse);
+    ASSERT_NE(output, nullptr);
+    OutputReader reader(output, 100, 10);
+    std::string_view chunk;
+    ASSERT_TRUE(reader.next(chunk));
+    EXPECT_EQ(chunk, firstLine);
+    std::fclose(output);
+}
+
+TEST_F(RegularFile, ALinkIsFollowedOnlyWhereAsked) {
+    const std::string target = file("target", "ls\n");
+    const std::string link = path("link");
+    ASSERT_EQ(symlink("target", link.c_str()), 0); // beside it
+    std::FILE* followed = openRegularFile(link.c_str());
+    EXPECT_NE(followed, nullptr);
+    if (followed)
+        std::fclose(followed);
+    EXPECT_EQ(openRegularFile(link.c_str(), AtALink::refuse), nullptr);
+    const std::optional<FileStatus> itself = statusOfLink(link.c_str());
+    ASSERT_TRUE(itself.has_value());
+    EXPECT_FALSE(itself->isRegular());
+    EXPECT_TRUE(statusOf(link.c_str())->sameFileAs(*statusOf(target.c_str())));
 }
