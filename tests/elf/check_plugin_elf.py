@@ -103,10 +103,10 @@ def main():
         if supplier(readable, version, binding, args.allow_sanitizers) is None:
             failures.append(f"undefined symbol no host supplies: {readable} ({name})")
 
-    glibc_note = "any C library version"
+    glibc_note = ""
     if args.max_glibc is not None:
         failures += newer_glibc_failures(args.readelf, args.file, undefined, args.max_glibc)
-        glibc_note = f"C library up to GLIBC_{'.'.join(map(str, args.max_glibc))}"
+        glibc_note = f" up to GLIBC_{'.'.join(map(str, args.max_glibc))}"
 
     defined = own_definitions(args.readelf, args.file)
     if defined is None:
@@ -133,7 +133,7 @@ def main():
                             if supplier(readable, version, binding, False) == C_LIBRARY)
     print(f"ok {args.file}: SONAME {SONAME}, NEEDED {needed}, exports {sorted(exported)}, "
           f"{len(undefined)} undefined symbols all supplied by the host "
-          f"({c_library_symbols} of them by the {glibc_note}), {runtime_note}{abi_note}")
+          f"({c_library_symbols} of them by the C library{glibc_note}), {runtime_note}{abi_note}")
     return 0
 
 
