@@ -2,10 +2,12 @@
 #   make run    builds the plug-in and the host, then opens the plug-in on a demo command file
 #   make pictures  regenerates the README's pictures in docs/ from real runs
 #   make test   builds the default and the sanitizer build and runs every test in both, then
-#               cross-builds for the box and runs its checks (ELF contract, unit tests under qemu),
-#               then runs each fuzz target for a minute (clang build in build/fuzz)
-#   make ppc    the release for the box: the stripped plug-in installed under build/ppc-root
-#               and the archive build/ppc/morvane-VERSION-Linux-powerpc.tar.gz
+#               cross-builds for the box, for either C++ string ABI of its host, and runs the
+#               checks of both (ELF contract, install, unit tests under qemu), then runs each
+#               fuzz target for a minute (clang build in build/fuzz)
+#   make ppc    the release for the box: the stripped plug-in and morvane-check installed
+#               under build/ppc-root, and the archives build/ppc/morvane-VERSION-Linux-powerpc.tar.gz
+#               and, for a host with the older string ABI, build/ppc-old-abi/...-old-string-abi.tar.gz
 
 DEMO_ROOT := build/demo
 
@@ -42,9 +44,12 @@ test-sanitize: build-sanitize
 build-ppc: bootstrap
 	cmake --preset ppc
 	cmake --build --preset ppc -j$$(nproc)
+	cmake --preset ppc-old-abi
+	cmake --build --preset ppc-old-abi -j$$(nproc)
 
 test-ppc: build-ppc
 	ctest --preset ppc
+	ctest --preset ppc-old-abi
 
 build-fuzz: bootstrap
 	cmake --preset fuzz
@@ -57,6 +62,7 @@ test-fuzz: build-fuzz
 ppc: test-ppc
 	cmake --install build/ppc --strip
 	cpack --preset ppc
+	cpack --preset ppc-old-abi
 
 # The plug-in's own costs as ratios against plain baselines, with the stripped ppc32 size.
 bench: build ppc

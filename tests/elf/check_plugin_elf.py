@@ -2,6 +2,7 @@
 """Checks the ELF facts a host relies on when it loads morvane.so.0.
 
 usage: check_plugin_elf.py [--class ELF32] [--data big] [--machine PowerPC]
+                           [--max-glibc GLIBC_2.4] [--old-cxx-abi]
                            [--allow-sanitizers] [--readelf PROG] FILE
 
 It needs readelf and c++filt from binutils; both read files of any architecture. Where the
@@ -11,24 +12,12 @@ no copy of the C++ runtime of its own.
 
 import argparse
 import re
-import subprocess
 import sys
 
-SONAME = "morvane.so.0"
-EXPORTS = {"plugin_exec"}
+from plugin_elf import (C_LIBRARY, EXPORTS, SONAME, dynamic_symbols, demangle,
+                        glibc_version_key, header_field, needed_versions, own_definitions, run,
+                        supplier, undefined_symbols)
 
-# Who supplies each undefined symbol, by its demangled name.
-SUPPLIERS = [
-    ("toolkit", re.compile(
-        r"^(?:(?:typeinfo|typeinfo name|vtable|VTT|construction vtable) for )?"
-        r"(?:ePoint|eSize|eString|eRCKey|e[A-Z]\w*)(?:\b|::)")),
-    ("libsigc++", re.compile(
-        r"^(?:(?:typeinfo|typeinfo name|vtable|VTT) for )?(?:sigc|SigC)::")),
-    ("C++ runtime", re.compile(
-        r"^(?:(?:typeinfo|typeinfo name|vtable|VTT) for )?"
-        r"(?:std::|__gnu_cxx::|__cxxabiv1::|__cxa_|__gxx_personality|__dynamic_cast|"
-        r"operator new|operator delete|_Unwind_)")),
-]
 # Entry points that only the C++ runtime itself defines. The plug-in must use the host's: a copy
 # of its own would bring a second heap and exception machinery beside the host's. The compiler's
 # static support code (libgcc's arithmetic and register save helpers) is no part of this, nor
@@ -38,64 +27,33 @@ CXX_RUNTIME_OWN = re.compile(
     r"^(?:(?:typeinfo|typeinfo name|vtable) for )?"
     r"(?:__cxa_|__gxx_personality|__dynamic_cast|__cxxabiv1::|std::terminate\(|std::__throw_|"
     r"operator (?:new|delete)(?:\[\])?\((?!.*, void\*\)$))")
-SANITIZERS = re.compile(r"^__(?:asan|ubsan|sanitizer|lsan)_")
-# Weak references that the C run-time start files leave open; they may stay unresolved.
-START_FILE_WEAK = {"__gmon_start__", "_ITM_registerTMCloneTable", "_ITM_deregisterTMCloneTable",
-                   "__cxa_finalize", "_Jv_RegisterClasses"}
+# What a name of the C++ runtime's C++11 library ABI carries once demangled: the inline
+# namespace std::__cxx11 or the abi tag [abi:cxx11].
+CXX11_ABI = re.compile(r"__cxx11|\[abi:cxx11\]")
 
 
-def run(*command):
-    return subprocess.run(command, check=True, capture_output=True, text=True).stdout
+def glibc_maximum(text):
+    """'GLIBC_2.4' or '2.4' as its version key; argparse reports anything else."""
+    key = glibc_version_key(text if text.startswith("GLIBC_") else "GLIBC_" + text)
+    if key is None:
+        raise argparse.ArgumentTypeError(f"not a C library version: {text!r}")
+    return key
 
 
-def header_field(header, name):
-    match = re.search(rf"^\s*{name}:\s*(.+)$", header, re.MULTILINE)
-    return match.group(1).strip() if match else ""
-
-
-def symbol_rows(listing):
-    """Yields the fields of each symbol line of a readelf symbol listing."""
-    for line in listing.splitlines():
-        fields = line.split()
-        if len(fields) >= 8 and fields[0].rstrip(":").isdigit():
-            yield fields
-
-
-def dynamic_symbols(readelf, path):
-    """Yields (name, version, binding, is_undefined) for each dynamic symbol."""
-    for fields in symbol_rows(run(readelf, "--dyn-syms", "--wide", path)):
-        name_field = fields[7]
-        if not name_field:
-            continue
-        name, _, version = name_field.partition("@")
-        yield name, version.lstrip("@"), fields[4], fields[6] == "UND"
-
-
-def own_definitions(readelf, path):
-    """The names of the functions and objects the full symbol table (.symtab) defines, or None
-    when the file has no such table."""
-    _, found, table = run(readelf, "--syms", "--wide", path).partition("Symbol table '.symtab'")
-    if not found:
-        return None
-    return [fields[7].partition("@")[0] for fields in symbol_rows(table)
-            if fields[6] != "UND" and fields[3] in ("FUNC", "OBJECT")]
-
-
-def demangle(cxxfilt, names):
-    return run(cxxfilt, *names).splitlines() if names else []
-
-
-def supplier(demangled, version, binding, allow_sanitizers):
-    if version.startswith("GLIBC_"):
-        return "C library"
-    if binding == "WEAK" and demangled in START_FILE_WEAK:
-        return "C run-time start files"
-    if allow_sanitizers and SANITIZERS.match(demangled):
-        return "sanitizer runtime"
-    for who, pattern in SUPPLIERS:
-        if pattern.match(demangled):
-            return who
-    return None
+def newer_glibc_failures(readelf, path, undefined, maximum):
+    """One failure per C library version the file needs beyond the maximum, with the symbols
+    that need it."""
+    failures = []
+    for library, versions in needed_versions(readelf, path).items():
+        for version in versions:
+            key = glibc_version_key(version)
+            if not version.startswith("GLIBC_") or (key is not None and key <= maximum):
+                continue
+            users = sorted(readable for _, readable, symbol_version, _ in undefined
+                           if symbol_version == version)
+            failures.append(f"needs {version} of {library} (for {', '.join(users) or '?'}), "
+                            f"newer than the maximum GLIBC_{'.'.join(map(str, maximum))}")
+    return failures
 
 
 def main():
@@ -104,6 +62,11 @@ def main():
     parser.add_argument("--class", dest="elf_class", help="ELF32 or ELF64")
     parser.add_argument("--data", help="'little' or 'big' (endianness)")
     parser.add_argument("--machine", help="text readelf prints as Machine, e.g. PowerPC")
+    parser.add_argument("--max-glibc", type=glibc_maximum, metavar="GLIBC_X.Y",
+                        help="the newest C library symbol version the file may need")
+    parser.add_argument("--old-cxx-abi", action="store_true",
+                        help="built with _GLIBCXX_USE_CXX11_ABI=0: no name of the C++11 "
+                             "library ABI (std::__cxx11, [abi:cxx11]) may appear")
     parser.add_argument("--allow-sanitizers", action="store_true",
                         help="sanitizer runtime symbols may stay undefined")
     parser.add_argument("--readelf", default="readelf")
@@ -135,11 +98,15 @@ def main():
     if exported != EXPORTS:
         failures.append(f"exports {sorted(exported)}, not only {sorted(EXPORTS)}")
 
-    undefined = [(name, version, binding) for name, version, binding, undef in symbols if undef]
-    demangled = demangle(args.cxxfilt, [name for name, _, _ in undefined])
-    for (name, version, binding), readable in zip(undefined, demangled):
+    undefined = undefined_symbols(args.readelf, args.cxxfilt, args.file)
+    for name, readable, version, binding in undefined:
         if supplier(readable, version, binding, args.allow_sanitizers) is None:
             failures.append(f"undefined symbol no host supplies: {readable} ({name})")
+
+    glibc_note = ""
+    if args.max_glibc is not None:
+        failures += newer_glibc_failures(args.readelf, args.file, undefined, args.max_glibc)
+        glibc_note = f" up to GLIBC_{'.'.join(map(str, args.max_glibc))}"
 
     defined = own_definitions(args.readelf, args.file)
     if defined is None:
@@ -150,12 +117,23 @@ def main():
             if CXX_RUNTIME_OWN.match(readable):
                 failures.append(f"defines the C++ runtime's own {readable}")
 
+    abi_note = ""
+    if args.old_cxx_abi:
+        names = [name for name, _, _, _ in symbols] + (defined or [])
+        for readable in sorted(set(demangle(args.cxxfilt, names))):
+            if CXX11_ABI.search(readable):
+                failures.append(f"names the C++11 library ABI: {readable}")
+        abi_note = ", no name of the C++11 library ABI"
+
     for failure in failures:
         print(f"FAIL {args.file}: {failure}")
     if failures:
         return 1
+    c_library_symbols = sum(1 for _, readable, version, binding in undefined
+                            if supplier(readable, version, binding, False) == C_LIBRARY)
     print(f"ok {args.file}: SONAME {SONAME}, NEEDED {needed}, exports {sorted(exported)}, "
-          f"{len(undefined)} undefined symbols all supplied by the host, {runtime_note}")
+          f"{len(undefined)} undefined symbols all supplied by the host "
+          f"({c_library_symbols} of them by the C library{glibc_note}), {runtime_note}{abi_note}")
     return 0
 
 
