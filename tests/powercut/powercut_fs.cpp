@@ -20,6 +20,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -28,6 +29,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,7 +42,7 @@ volatile std::sig_atomic_t cutRequested = 0;
 volatile std::sig_atomic_t stopRequested = 0;
 bool powerCut = false;
 bool cutByCount = false;
-fuse* mounted = nullptr;
+std::atomic<fuse*> mounted{nullptr}; // read by the signal handlers
 
 // The data of a file written since its last fsync: what a page cache holds. The descriptor
 // keeps the backing file reachable after its handles are closed, for a clean unmount.
@@ -56,6 +58,8 @@ struct Handle {
     ino_t inode;
     bool append;
 };
+// Handles still open when the file system ends: after a cut no release comes for them.
+std::set<Handle*> openHandles;
 
 Handle* handleOf(const fuse_file_info* info) {
     return reinterpret_cast<Handle*>(static_cast<std::uintptr_t>(info->fh));
@@ -84,7 +88,8 @@ void cutThePower() {
     powerCut = true;
     while (!unsynced.empty())
         forget(unsynced.begin());
-    fuse_exit(mounted);
+    if (fuse* serving = mounted)
+        fuse_exit(serving);
 }
 
 // Every operation starts here: after the cut nothing is served.
@@ -156,11 +161,12 @@ void* start(fuse_conn_info*, fuse_config* config) {
     config->hard_remove = 1;
     mounted = fuse_get_context()->fuse;
     if (stopRequested || cutRequested) // a signal came before the file system could serve
-        fuse_exit(mounted);
+        fuse_exit(mounted.load());
     return nullptr;
 }
 
 void stop(void*) {
+    mounted = nullptr; // no signal may reach the file system from here on
     if (cutRequested && !powerCut)
         cutThePower();
     if (powerCut)
@@ -277,7 +283,9 @@ int openWith(const std::string& path, int flags, mode_t mode, fuse_file_info* fi
     }
     if (flags & O_TRUNC)
         cachedData(fd, info.st_ino).clear();
-    file->fh = reinterpret_cast<std::uintptr_t>(new Handle{fd, info.st_ino, (flags & O_APPEND) != 0});
+    Handle* handle = new Handle{fd, info.st_ino, (flags & O_APPEND) != 0};
+    openHandles.insert(handle);
+    file->fh = reinterpret_cast<std::uintptr_t>(handle);
     return 0;
 }
 
@@ -355,6 +363,7 @@ int releaseFile(const char*, fuse_file_info* file) {
     if (fstat(handle->fd, &info) == 0 && info.st_nlink == 0)
         forget(handle->inode);
     close(handle->fd);
+    openHandles.erase(handle);
     delete handle;
     return 0;
 }
@@ -395,14 +404,14 @@ int syncDirectory(const char*, int, fuse_file_info*) {
 
 void requestCut(int) {
     cutRequested = 1;
-    if (mounted)
-        fuse_exit(mounted);
+    if (fuse* serving = mounted)
+        fuse_exit(serving);
 }
 
 void requestStop(int) {
     stopRequested = 1;
-    if (mounted)
-        fuse_exit(mounted);
+    if (fuse* serving = mounted)
+        fuse_exit(serving);
 }
 
 } // namespace
@@ -463,6 +472,8 @@ int main(int argc, char** argv) {
     // process without its report. No SA_RESTART: the wait for the next request ends.
     struct sigaction cut{}, stopping{};
     cut.sa_handler = requestCut;
+    sigaddset(&cut.sa_mask, SIGTERM); // one handler at a time
+    sigaddset(&stopping.sa_mask, SIGUSR1);
     sigaction(SIGUSR1, &cut, nullptr);
     stopping.sa_handler = requestStop;
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
@@ -473,6 +484,10 @@ int main(int argc, char** argv) {
     char* fuseArguments[] = {program.data(), mountpoint.data(), foreground.data(), single.data(),
                              option.data(), name.data()};
     const int status = fuse_main(6, fuseArguments, &operations, nullptr);
+    for (Handle* handle : openHandles) {
+        close(handle->fd);
+        delete handle;
+    }
     if (!report.empty()) {
         std::ofstream out(report);
         out << "changes " << changes << "\n";
