@@ -61,13 +61,16 @@ class Sandbox:
         return sorted(path.name for path in (self.root / "tmp").iterdir())
 
     def command(self, keys, *, fontsize=None, calls=None, user=None):
-        """The host's command line and the paths of its dump and trace."""
+        """The host's command line and the paths of its dump and trace. With keys None, the
+        host reads key lines from its standard input."""
         dump = self.root.parent / (self.root.name + ".dump")
         trace = self.root.parent / (self.root.name + ".trace")
         for path in (dump, trace):
             path.unlink(missing_ok=True)
-        command = [str(HOST), "--root", str(self.root), "--keys", keys,
-                   "--dump", str(dump), "--trace", str(trace)]
+        command = [str(HOST), "--root", str(self.root), "--dump", str(dump),
+                   "--trace", str(trace)]
+        if keys is not None:
+            command += ["--keys", keys]
         for source, target in self.binds:
             command += ["--bind", f"{source}:{target}"]
         command += self.options
@@ -82,9 +85,17 @@ class Sandbox:
         return command, dump, trace
 
     def run(self, keys, *, fontsize=None, calls=None, user=None, timeout=120):
-        command, dump, trace = self.command(keys, fontsize=fontsize, calls=calls, user=user)
+        return self._run(self.command(keys, fontsize=fontsize, calls=calls, user=user),
+                         stdin=subprocess.DEVNULL, timeout=timeout)
+
+    def run_typed(self, key_lines: bytes, timeout=120):
+        """Runs the host with key lines on its standard input instead of a key script."""
+        return self._run(self.command(None), input=key_lines, timeout=timeout)
+
+    def _run(self, command_and_files, *, timeout, **feed):
+        command, dump, trace = command_and_files
         done = subprocess.run(command, capture_output=True, timeout=timeout,
-                              env={**os.environ, **self.env}, stdin=subprocess.DEVNULL)
+                              env={**os.environ, **self.env}, **feed)
         return Run(done.returncode, done.stdout, done.stderr,
                    dump.read_text() if dump.exists() else "",
                    trace.read_text().splitlines() if trace.exists() else [])

@@ -49,6 +49,18 @@ def test_a_successful_run_shows_its_output_and_returns(any_shell_sandbox, comman
         assert run.stdout == b"first\n"
 
 
+def test_commands_do_not_read_the_key_lines_typed_on_standard_input(sandbox):
+    # cat would otherwise take every key line after "green" as its input and list them.
+    sandbox.write_commands(b"cat\n")
+    run = sandbox.run_typed(b"green\n" + b"left\n" * 2000 + b"red\nexit\n")
+    assert run.status == DONE, run.stderr
+    shown = [screen for screen in run.screens if windows(screen) == [OUTPUT_WINDOW]]
+    assert len(shown) == 2001  # once after "green", then after each "left"
+    assert all(output_lines(screen) == [] for screen in shown)
+    assert windows(run.screens[-1]) == [COMMAND_WINDOW]
+    assert sandbox.leftovers() == []
+
+
 @pytest.mark.parametrize("command", [b"echo shown; false", b"nosuchcommand-morvane",
                                      b"grep nothing /dev/null"],
                          ids=["fails after output", "unknown command", "search finds nothing"])
