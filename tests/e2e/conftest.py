@@ -11,7 +11,6 @@ import pytest
 HOST = Path(os.environ.get("MORVANE_HOST", "build/default/morvane-host")).resolve()
 PLUGIN = Path(os.environ.get("MORVANE_PLUGIN", "build/default/morvane.so.0")).resolve()
 COMMAND_FILE = "var/kovrin/config/morvane.cfg"
-MISSING_FILE_MESSAGE = "/var/kovrin/config/morvane.cfg not found"
 
 # The host program's exit statuses.
 DONE, KEYS_USED_UP, KEYS_LEFT_OVER = 0, 3, 5
@@ -55,6 +54,17 @@ class Sandbox:
 
     def read_commands(self):
         return self.command_file.read_bytes()
+
+    def unprivileged_owner(self):
+        """The user to run the host as, made owner of the sandbox: root ignores permissions,
+        so then an unprivileged one; otherwise None, the user as is."""
+        if os.geteuid() != 0:
+            return None
+        user = 65534
+        for path in [self.root.parent, *self.root.parent.rglob("*")]:
+            os.chown(path, user, user)
+        self.root.parent.parent.chmod(0o711)  # pytest's base directory is root's alone
+        return user
 
     def leftovers(self):
         """What the plug-in left in the sandbox's /tmp."""

@@ -3,10 +3,9 @@
 import pytest
 
 from conftest import DONE, type_text
-from screens import entries, message_boxes, output_lines, widgets, windows
+from screens import (COMMAND_WINDOW, NOT_FOUND, OUTPUT_WINDOW, entries, message_boxes, output_lines,
+                     widgets, windows)
 
-COMMAND_WINDOW = 'eWindow "morvane" at 220,150 size 300x320'
-OUTPUT_WINDOW = 'eWindow "Window(console)" at 70,80 size 580x450'
 TO_INPUT = "down down"
 
 
@@ -69,8 +68,7 @@ def test_a_failed_run_reports_and_ends_the_plug_in(any_shell_sandbox, command):
     box.write_commands(command + b"\n")
     run = box.run("green ok")  # no key after the box: the plug-in must end by itself
     assert run.status == DONE, run.stderr
-    assert [message_boxes(screen) for screen in run.screens] == [
-        [], [("Error", "Command not found", "129, 1, 0")]]
+    assert [message_boxes(screen) for screen in run.screens] == [[], [NOT_FOUND]]
     assert windows(run.screens[1])[0].startswith("eMessageBox")  # the command window is hidden
     assert not any(OUTPUT_WINDOW in screen for screen in run.screens)  # its output is not shown
     assert box.leftovers() == []
