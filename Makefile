@@ -5,6 +5,7 @@
 #               cross-builds for the box, for either C++ string ABI of its host, and runs the
 #               checks of both (ELF contract, install, unit tests under qemu), then runs each
 #               fuzz target for a minute (clang build in build/fuzz)
+#   make bench  the plug-in's costs against plain baselines (morvane-bench)
 #   make ppc    the release for the box: the stripped plug-in and morvane-check installed
 #               under build/ppc-root, and the archives build/ppc/morvane-VERSION-Linux-powerpc.tar.gz
 #               and, for a host with the older string ABI, build/ppc-old-abi/...-old-string-abi.tar.gz
@@ -65,8 +66,18 @@ ppc: test-ppc
 	cpack --preset ppc-old-abi
 
 # The plug-in's own costs as ratios against plain baselines, with the stripped ppc32 size.
-bench: build ppc
-	build/default/morvane-bench build/bench-sandbox build/ppc-root/lib/kovrin/plugins/morvane.so.0
+# Only what is measured is built: the benchmark, and the cross-built plug-in, stripped into a
+# scratch copy as the release would strip it.
+BENCH_PPC_PLUGIN := build/ppc/morvane.so.0.bench-stripped
+
+bench: bootstrap
+	cmake --preset default
+	cmake --build --preset default -j$$(nproc) --target morvane-bench
+	cmake --preset ppc
+	cmake --build --preset ppc -j$$(nproc) --target morvane
+	powerpc-linux-gnu-strip -o $(BENCH_PPC_PLUGIN) build/ppc/morvane.so.0
+	build/default/morvane-bench build/bench-sandbox $(BENCH_PPC_PLUGIN); \
+	    status=$$?; rm -f $(BENCH_PPC_PLUGIN); exit $$status
 
 clean:
 	rm -rf build

@@ -1,45 +1,42 @@
 // The plug-in's own costs, each beside a baseline that does the least the job needs (fgets
 // lines into a std::vector<std::string>) on the same data, in the same process and run.
-// Prints Google Benchmark's lines, then a table of the ratios of the medians.
+// Prints Google Benchmark's lines, then a summary of the medians against their goals.
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
-#include <malloc.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "benchoptions.h"
 #include "cairopainter.h"
 #include "console.h"
+#include "constants.h"
 #include "desktop.h"
 #include "elistbox.h"
 #include "ewindow.h"
+#include "heapusage.h"
 #include "keysources.h"
 #include "sandbox.h"
 #include "screendump.h"
 #include "screenmodel.h"
 #include "shell.h"
+#include "summary.h"
 
 namespace {
 
-constexpr const char* capturePath = "/tmp/shell.temp";
-constexpr const char* commandPath = "/var/kovrin/config/morvane.cfg";
+constexpr const char* capturePath = captureFilePath;
+constexpr const char* commandPath = commandFilePath;
 constexpr int outputLines = 1000000;
 constexpr int commandLines = 10000;
 constexpr int refreshesPerRound = 10;
-
-// Heap in use: small blocks from the arenas plus large ones that malloc maps on its own.
-std::size_t heapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
 
 void writeFile(const char* path, const std::string& content) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -195,92 +192,30 @@ void screenPicture(benchmark::State& state) {
     cairo_surface_destroy(surface);
 }
 
-// Collects the median of every benchmark for the table of ratios.
-class MedianCollector : public benchmark::ConsoleReporter {
-  public:
-    struct Median {
-        double nanoseconds;
-        std::map<std::string, double> counters;
-    };
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median") {
-                Median& median = medians[run.run_name.str()];
-                median.nanoseconds = run.GetAdjustedRealTime() /
-                                     benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
-                for (const auto& [name, counter] : run.counters)
-                    median.counters[name] = counter.value;
-            }
-    }
-
-    bool has(const std::string& name) const { return medians.count(name) != 0; }
-    const Median& at(const std::string& name) const { return medians.at(name); }
-
-  private:
-    std::map<std::string, Median> medians;
-};
-
-void row(const char* cost, double plugin, double baseline, const char* unit, const char* goal) {
-    std::printf("%-44s %14.1f %14.1f %8.2f   %s (%s)\n", cost, plugin, baseline, plugin / baseline,
-                goal, unit);
-}
-
-void printTable(const MedianCollector& medians, const char* ppcPlugin) {
-    for (const char* name :
-         {"output_fill", "output_fill_baseline", "command_window_open/0",
-          "command_window_open/10000", "command_file_baseline", "command_window_refresh",
-          "screen_dump/10", "screen_dump/1000000", "screen_picture/10", "screen_picture/1000000"})
-        if (!medians.has(name)) {
-            std::printf("\n(no table: %s was not run)\n", name);
-            return;
-        }
-    const auto& fill = medians.at("output_fill");
-    const auto& fillBase = medians.at("output_fill_baseline");
-    const double fillLines = fill.counters.at("lines");
-    const double baseLines = fillBase.counters.at("lines");
-    const auto& open0 = medians.at("command_window_open/0");
-    const auto& open = medians.at("command_window_open/10000");
-    const auto& readBase = medians.at("command_file_baseline");
-    const auto& refresh = medians.at("command_window_refresh");
-    const double perRefresh = refresh.nanoseconds / refresh.counters.at("refreshes_per_round");
-
-    std::printf("\n%-44s %14s %14s %8s   %s\n", "cost (median)", "plug-in", "baseline", "ratio",
-                "goal");
-    row("output fill: time per line", fill.nanoseconds / fillLines,
-        fillBase.nanoseconds / baseLines, "ns", "<= 1.5");
-    row("output fill: heap bytes per line", fill.counters.at("heap_bytes_per_line"),
-        fillBase.counters.at("heap_bytes_per_line"), "bytes", "<= 2");
-    row("command window open, 10,000 lines: file part", open.nanoseconds - open0.nanoseconds,
-        readBase.nanoseconds, "ns", "<= 1.5");
-    std::printf("%-44s %14.1f %14s %8s   fixed, not growing with the file (ns)\n",
-                "command window open: widgets (empty file)", open0.nanoseconds, "-", "-");
-    row("command window refresh, 10,000 lines", perRefresh, readBase.nanoseconds, "ns", "<= 1.5");
-    row("screen dump: 1,000,000 entries vs 10", medians.at("screen_dump/1000000").nanoseconds,
-        medians.at("screen_dump/10").nanoseconds, "ns", "<= 1.2");
-    row("screen picture: 1,000,000 entries vs 10", medians.at("screen_picture/1000000").nanoseconds,
-        medians.at("screen_picture/10").nanoseconds, "ns", "<= 1.2");
-    std::printf("(output fill: the window read %.0f of the file's %.0f lines, stopping at its "
-                "limit; times and heap are per line read)\n",
-                fillLines, baseLines);
-    struct stat info {};
-    if (ppcPlugin && stat(ppcPlugin, &info) == 0)
-        std::printf("%-44s %14lld bytes (%s)\n", "ppc32 morvane.so.0, stripped",
-                    static_cast<long long>(info.st_size), ppcPlugin);
-    else
-        std::printf("%-44s %14s (build it with make ppc)\n", "ppc32 morvane.so.0, stripped", "-");
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    // usage: morvane-bench SANDBOX_DIR [PPC_PLUGIN] [benchmark options]
-    if (argc < 2) {
-        std::cerr << "usage: morvane-bench SANDBOX_DIR [STRIPPED_PPC_PLUGIN] [options]\n";
+    std::string error;
+    const std::optional<BenchOptions> options = parseBenchOptions(argc, argv, error);
+    if (!options) {
+        std::cerr << "morvane-bench: " << error << '\n' << benchUsage;
         return 2;
     }
-    const std::string problem = enterSandbox(argv[1], {}, {});
+    if (options->help) {
+        std::cout << benchUsage;
+        return 0;
+    }
+    // Sized before the sandbox, in which the machine's /tmp is no longer seen.
+    std::optional<long long> ppcPluginBytes;
+    if (!options->ppcPlugin.empty()) {
+        struct stat info {};
+        if (stat(options->ppcPlugin.c_str(), &info) != 0) {
+            std::perror(("morvane-bench: " + options->ppcPlugin).c_str());
+            return 1;
+        }
+        ppcPluginBytes = static_cast<long long>(info.st_size);
+    }
+    const std::string problem = enterSandbox(options->sandbox, {}, {});
     if (!problem.empty()) {
         std::cerr << "morvane-bench: " << problem << '\n';
         return 1;
@@ -289,7 +224,6 @@ int main(int argc, char** argv) {
         std::perror("morvane-bench: /var/kovrin/config");
         return 1;
     }
-    const char* ppcPlugin = argc > 2 && argv[2][0] != '-' ? argv[2] : nullptr;
     writeFile(capturePath, numberedLines(outputLines, ""));
     writeFile(commandPath, numberedLines(commandLines, "echo command "));
 
@@ -308,15 +242,18 @@ int main(int argc, char** argv) {
                        benchmark::RegisterBenchmark("screen_picture", screenPicture)})
         draw->Arg(10)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
-    std::vector<char*> options = {argv[0], const_cast<char*>("--benchmark_repetitions=5"),
-                                  const_cast<char*>("--benchmark_report_aggregates_only=true")};
-    for (int i = ppcPlugin ? 3 : 2; i < argc; ++i)
-        options.push_back(argv[i]);
-    int count = static_cast<int>(options.size());
-    benchmark::Initialize(&count, options.data());
-    MedianCollector medians;
+    std::vector<std::string> arguments = {argv[0], "--benchmark_repetitions=5",
+                                          "--benchmark_report_aggregates_only=true"};
+    arguments.insert(arguments.end(), options->benchmarkOptions.begin(),
+                     options->benchmarkOptions.end());
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments)
+        pointers.push_back(argument.data());
+    int count = static_cast<int>(pointers.size());
+    benchmark::Initialize(&count, pointers.data());
+    MedianCollector medians(isatty(STDOUT_FILENO) == 1);
     benchmark::RunSpecifiedBenchmarks(&medians);
-    printTable(medians, ppcPlugin);
+    printSummary(medians, ppcPluginBytes);
     benchmark::Shutdown();
     return 0;
 }

@@ -2,8 +2,10 @@
 // Where the host's keys come from: a script given up front, or lines typed by a person.
 
 #include <cstddef>
+#include <cstdio>
 #include <functional>
-#include <istream>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "desktop.h"
@@ -24,12 +26,22 @@ class ScriptedKeys : public KeySource {
 // skipped.
 class TypedKeys : public KeySource {
   public:
-    TypedKeys(std::istream& in, std::function<void()> showScreen)
-        : in(in), showScreen(std::move(showScreen)) {}
+    // Takes the key lines from standard input, which becomes /dev/null: the commands the
+    // plug-in runs inherit standard input, and must not eat the keys meant for the host.
+    static std::unique_ptr<TypedKeys> fromStandardInput(std::function<void()> showScreen,
+                                                        std::string& error);
+    ~TypedKeys() override;
+    TypedKeys(const TypedKeys&) = delete;
+    TypedKeys& operator=(const TypedKeys&) = delete;
+
     std::optional<eRCKey> next() override;
 
   private:
-    std::istream& in;
+    TypedKeys(std::FILE* in, std::function<void()> showScreen)
+        : in(in), showScreen(std::move(showScreen)) {}
+    bool readLine(std::string& line);
+
+    std::FILE* in;
     std::function<void()> showScreen;
     std::vector<eRCKey> pending;
     std::size_t used = 0;

@@ -156,14 +156,23 @@ int main(int argc, char** argv) {
                   << "\" waits for a key\n";
         std::exit(keysUsedUp);
     });
-    TypedKeys typed(std::cin, [&] {
-        if (lastWaiting)
-            writeScreen(std::cout, *lastWaiting, screens);
-        std::cout << "keys> " << std::flush;
-    });
+    std::unique_ptr<TypedKeys> typed;
+    if (!scripted && !terminal) {
+        typed = TypedKeys::fromStandardInput(
+            [&] {
+                if (lastWaiting)
+                    writeScreen(std::cout, *lastWaiting, screens);
+                std::cout << "keys> " << std::flush;
+            },
+            error);
+        if (!typed) {
+            std::cerr << "morvane-host: " << error << '\n';
+            return failed;
+        }
+    }
     desktop.setKeySource(scripted   ? static_cast<KeySource*>(scripted.get())
                          : terminal ? static_cast<KeySource*>(terminal.get())
-                                    : &typed);
+                                    : static_cast<KeySource*>(typed.get()));
 
     // The host passes its own parameters; the plug-in takes nothing from them.
     PluginParam param{"morvane-host"};

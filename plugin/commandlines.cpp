@@ -9,8 +9,8 @@
 namespace {
 
 bool isPlainPathCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '/' || c == '.' || c == '_' || c == '-' || c == '+' || c == ',';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+           c == '.' || c == '_' || c == '-' || c == '+' || c == ',';
 }
 
 // A path as one shell word: bare when no character in it means anything to the shell, so
@@ -53,8 +53,8 @@ std::string runCommandLine(std::string_view command) {
 
 std::string deleteFilterCommandLine(std::string_view text, std::string_view commandFile,
                                     std::string_view scratchFile) {
-    return joined({filterCommand, quoteForShell(text), pathWord(commandFile), ">",
-                   pathWord(scratchFile)});
+    return joined(
+        {filterCommand, quoteForShell(text), pathWord(commandFile), ">", pathWord(scratchFile)});
 }
 
 std::string appendCommandLine(std::string_view text, bool endLastLineFirst,

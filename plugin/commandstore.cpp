@@ -185,8 +185,8 @@ DeleteOutcome CommandStore::remove(std::string_view text) {
     if (!clearScratchPath(scratch.c_str()) || !clearScratchPath(staged.c_str()))
         return DeleteOutcome::leftoverInTheWay;
 
-    const DeleteOutcome outcome = filterAndReplace(filter, text, scratch, staged, *realFile,
-                                                   *commandFile);
+    const DeleteOutcome outcome =
+        filterAndReplace(filter, text, scratch, staged, *realFile, *commandFile);
     if (outcome != DeleteOutcome::deleted) {
         std::system(removeCommandLine(scratch, staged).c_str());
         return outcome;

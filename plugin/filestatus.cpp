@@ -30,18 +30,15 @@ constexpr long linkStatCall = __NR_lstat;
 constexpr long descriptorStatCall = __NR_fstat;
 #endif
 
-template <class Argument>
-std::optional<FileStatus> kernelStatus(long call, Argument argument) {
+template <class Argument> std::optional<FileStatus> kernelStatus(long call, Argument argument) {
     KernelStatus info{};
     if (syscall(call, argument, &info) != 0)
         return std::nullopt;
-    return FileStatus{static_cast<std::uint32_t>(info.st_mode),
-                      static_cast<std::uint32_t>(info.st_uid),
-                      static_cast<std::uint32_t>(info.st_gid),
-                      static_cast<std::uint32_t>(info.st_nlink),
-                      static_cast<std::uint64_t>(info.st_dev),
-                      static_cast<std::uint64_t>(info.st_ino),
-                      static_cast<std::int64_t>(info.st_size)};
+    return FileStatus{
+        static_cast<std::uint32_t>(info.st_mode), static_cast<std::uint32_t>(info.st_uid),
+        static_cast<std::uint32_t>(info.st_gid),  static_cast<std::uint32_t>(info.st_nlink),
+        static_cast<std::uint64_t>(info.st_dev),  static_cast<std::uint64_t>(info.st_ino),
+        static_cast<std::int64_t>(info.st_size)};
 }
 
 } // namespace

@@ -4,33 +4,33 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <iostream>
-#include <vector>
 
 #include "screenmodel.h"
-
-using render::Element;
-using render::Rect;
+#include "terminalpainter.h"
 
 namespace {
 
 // The one terminal screen; the exit and signal handlers restore it.
-SCREEN* terminal = nullptr;
+SCREEN* terminalScreen = nullptr;
 std::FILE* terminalFile = nullptr;
+// Said on the restored terminal when the host ends normally, so that the screen's owner knows
+// the plug-in is gone and where its messages and its commands' errors went.
+std::string farewell;
 
 void restoreTerminal() {
-    if (!terminal)
+    if (!terminalScreen)
         return;
     endwin();
-    delscreen(terminal);
-    terminal = nullptr;
+    delscreen(terminalScreen);
+    terminalScreen = nullptr;
+    std::fputs(farewell.c_str(), terminalFile);
     std::fclose(terminalFile);
     terminalFile = nullptr;
 }
@@ -42,7 +42,7 @@ extern "C" void restoreAtExit() {
 // Not every ncurses call is async-signal-safe, but the process ends right after, and a
 // terminal left in its drawing mode would be worse.
 extern "C" void restoreOnSignal(int signal) {
-    if (terminal)
+    if (terminalScreen)
         endwin();
     std::raise(signal); // the handler was reset to the default action on entry
 }
@@ -61,269 +61,6 @@ bool handleSignals() {
 constexpr int control(char letter) {
     return letter & 0x1f;
 }
-
-enum Pair : short {
-    windowPair = 1,
-    titlePair,
-    infoTitlePair,
-    errorTitlePair,
-    fieldPair,
-    buttonPair,
-    focusPair,
-    currentPair,
-    redPair,
-    greenPair,
-    yellowPair,
-    bluePair,
-};
-
-struct Style {
-    attr_t attributes;
-    short pair;
-};
-
-bool colours = false;
-
-// A colour pair, or the attributes standing in for it on a terminal without colours.
-Style style(Pair pair, attr_t monochrome) {
-    return colours ? Style{A_NORMAL, pair} : Style{monochrome, 0};
-}
-
-Style titleStyle(render::Tone tone) {
-    switch (tone) {
-    case render::Tone::info:
-        return style(infoTitlePair, A_REVERSE);
-    case render::Tone::error:
-        return style(errorTitlePair, A_REVERSE | A_BOLD);
-    default:
-        return style(titlePair, A_REVERSE);
-    }
-}
-
-void definePairs() {
-    colours = has_colors() && start_color() == OK;
-    if (!colours)
-        return;
-    init_pair(windowPair, COLOR_BLACK, COLOR_WHITE);
-    init_pair(titlePair, COLOR_WHITE, COLOR_BLUE);
-    init_pair(infoTitlePair, COLOR_WHITE, COLOR_GREEN);
-    init_pair(errorTitlePair, COLOR_WHITE, COLOR_RED);
-    init_pair(fieldPair, COLOR_WHITE, COLOR_BLACK);
-    init_pair(buttonPair, COLOR_BLACK, COLOR_CYAN);
-    init_pair(focusPair, COLOR_BLACK, COLOR_YELLOW);
-    init_pair(currentPair, COLOR_BLACK, COLOR_CYAN);
-    init_pair(redPair, COLOR_WHITE, COLOR_RED);
-    init_pair(greenPair, COLOR_WHITE, COLOR_GREEN);
-    init_pair(yellowPair, COLOR_BLACK, COLOR_YELLOW);
-    init_pair(bluePair, COLOR_WHITE, COLOR_BLUE);
-}
-
-// A block of cells: columns left to right and lines top to bottom, both ends excluded.
-struct Cells {
-    int left, top, right, bottom;
-};
-
-// Scales the 720x576 screen onto the terminal's cells.
-class Scale {
-  public:
-    Scale(int columns, int lines) : columns(columns), lines(lines) {}
-
-    Cells cells(const Rect& rect) const {
-        Cells cells{column(rect.x), line(rect.y), column(rect.x + rect.width),
-                    line(rect.y + rect.height)};
-        cells.right = std::max(cells.right, std::min(cells.left + 1, columns));
-        cells.bottom = std::max(cells.bottom, std::min(cells.top + 1, lines));
-        return cells;
-    }
-    // The line a one-line text of rect goes on: the one its middle falls on.
-    int textLine(const Rect& rect) const {
-        const Cells block = cells(rect);
-        return std::clamp(line(rect.y + rect.height / 2), block.top, block.bottom - 1);
-    }
-
-  private:
-    int column(int x) const { return std::clamp(x * columns / render::Screen::width, 0, columns); }
-    int line(int y) const { return std::clamp(y * lines / render::Screen::height, 0, lines); }
-    int columns, lines;
-};
-
-Cells intersect(const Cells& a, const Cells& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
-}
-
-// A text as characters the terminal can show, each with its width in cells.
-struct Glyph {
-    wchar_t character;
-    int width;
-};
-
-std::vector<Glyph> glyphs(const std::string& text) {
-    std::vector<Glyph> out;
-    std::mbstate_t state{};
-    for (std::size_t pos = 0; pos < text.size();) {
-        wchar_t character = L'?';
-        const std::size_t length =
-            std::mbrtowc(&character, text.data() + pos, text.size() - pos, &state);
-        if (length == 0 || length > text.size() - pos) {
-            // Not a character in this locale: one byte shown as a question mark.
-            state = std::mbstate_t{};
-            character = L'?';
-            ++pos;
-        } else {
-            pos += length;
-        }
-        const int width = wcwidth(character);
-        out.push_back(width > 0 ? Glyph{character, width} : Glyph{L'?', 1});
-    }
-    return out;
-}
-
-int widthOf(const std::vector<Glyph>& text) {
-    int width = 0;
-    for (const Glyph& glyph : text)
-        width += glyph.width;
-    return width;
-}
-
-class Painter {
-  public:
-    explicit Painter(Scale scale) : scale(scale) {}
-
-    void paint(const Element& element) {
-        clip = scale.cells(element.clip);
-        const Cells block = scale.cells(element.rect);
-        const int line = scale.textLine(element.rect);
-        switch (element.kind) {
-        case Element::Kind::frame:
-            fill(block, style(windowPair, A_NORMAL));
-            break;
-        case Element::Kind::titleBar:
-            fill(block, titleStyle(element.tone));
-            // A message box's icon before its caption: "!" for an error, "i" for information.
-            put(line, block.left + 1, block.right,
-                glyphs(element.tone == render::Tone::error  ? "! " + element.text
-                       : element.tone == render::Tone::info ? "i " + element.text
-                                                            : element.text),
-                titleStyle(element.tone));
-            break;
-        case Element::Kind::label:
-            put(line, block.left, block.right, glyphs(element.text), style(windowPair, A_NORMAL));
-            break;
-        case Element::Kind::button:
-            paintButton(element, block, line);
-            break;
-        case Element::Kind::comboBox: {
-            const Style look = fieldStyle(element);
-            fill(block, look);
-            put(line, block.left + 1, block.right - 2, glyphs(element.text), look);
-            put(line, block.right - 1, block.right, glyphs("v"), look);
-            break;
-        }
-        case Element::Kind::inputField:
-            paintInputField(element, block, line);
-            break;
-        case Element::Kind::listBox:
-            paintListBox(element, block);
-            break;
-        case Element::Kind::message: {
-            const std::vector<Glyph> text = glyphs(element.text);
-            put(line, block.left + std::max(0, (block.right - block.left - widthOf(text)) / 2),
-                block.right, text, style(windowPair, A_NORMAL));
-            break;
-        }
-        }
-    }
-
-  private:
-    static Style fieldStyle(const Element& element) {
-        return element.focused ? style(focusPair, A_REVERSE) : style(fieldPair, A_NORMAL);
-    }
-
-    void paintButton(const Element& element, const Cells& block, int line) {
-        const Style look =
-            element.focused ? style(focusPair, A_REVERSE) : style(buttonPair, A_UNDERLINE);
-        fill(block, look);
-        int left = block.left;
-        if (element.shortcut != render::Shortcut::none) {
-            // The colour mark: two cells of the key's colour, or its initial without colours.
-            static constexpr struct {
-                Pair pair;
-                const char* initial;
-            } marks[] = {{redPair, "R "}, {greenPair, "G "}, {yellowPair, "Y "}, {bluePair, "B "}};
-            const auto& mark = marks[static_cast<int>(element.shortcut) - 1];
-            put(line, left + 1, left + 3, glyphs(colours ? "  " : mark.initial),
-                style(mark.pair, A_BOLD));
-            left += 3;
-        }
-        const std::vector<Glyph> text = glyphs(element.text);
-        put(line, left + std::max(0, (block.right - left - widthOf(text)) / 2), block.right, text,
-            look);
-    }
-
-    void paintInputField(const Element& element, const Cells& block, int line) {
-        const Style look = fieldStyle(element);
-        fill(block, look);
-        // The end of the text and the cursor after it, as much as fits.
-        std::vector<Glyph> text = glyphs(element.text);
-        const int room = block.right - block.left - 2;
-        std::size_t start = 0;
-        for (int width = widthOf(text); width > room && start < text.size(); ++start)
-            width -= text[start].width;
-        text.erase(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start));
-        const int end = block.left + 1 + widthOf(text);
-        put(line, block.left + 1, block.right, text, look);
-        put(line, end, end + 1, glyphs(" "), Style{look.attributes ^ A_REVERSE, look.pair});
-    }
-
-    void paintListBox(const Element& element, const Cells& block) {
-        const Style look = style(fieldPair, A_NORMAL);
-        fill(block, look);
-        const std::size_t lines = static_cast<std::size_t>(block.bottom - block.top);
-        const render::Rows rows = render::visibleRows(
-            element.entries->size(), element.marked, std::min(render::rowCapacity(element), lines));
-        for (std::size_t i = 0; i < rows.count; ++i) {
-            const std::size_t index = rows.first + i;
-            const int line = block.top + static_cast<int>(i);
-            Style row = look;
-            if (index == element.marked)
-                row = element.focused ? style(currentPair, A_REVERSE) : style(windowPair, A_BOLD);
-            fill(Cells{block.left, line, block.right, line + 1}, row);
-            put(line, block.left + 1, block.right - 1, glyphs(render::rowText(element, index)),
-                row);
-        }
-    }
-
-    void fill(const Cells& block, Style look) {
-        const Cells area = intersect(block, clip);
-        cchar_t blank;
-        setcchar(&blank, L" ", look.attributes, look.pair, nullptr);
-        for (int line = area.top; line < area.bottom; ++line)
-            if (area.right > area.left)
-                mvhline_set(line, area.left, &blank, area.right - area.left);
-    }
-
-    void put(int line, int left, int right, const std::vector<Glyph>& text, Style look) {
-        const Cells area = intersect(Cells{left, line, right, line + 1}, clip);
-        if (area.top >= area.bottom)
-            return;
-        int column = left;
-        for (const Glyph& glyph : text) {
-            if (column + glyph.width > area.right)
-                break;
-            if (column >= area.left) {
-                const wchar_t one[2] = {glyph.character, L'\0'};
-                cchar_t cell;
-                setcchar(&cell, one, look.attributes, look.pair, nullptr);
-                mvadd_wch(line, column, &cell);
-            }
-            column += glyph.width;
-        }
-    }
-
-    Scale scale;
-    Cells clip{};
-};
 
 } // namespace
 
@@ -344,7 +81,9 @@ std::unique_ptr<TerminalUi> TerminalUi::open(const std::string& logPath, std::st
         ::close(tty);
         return nullptr;
     }
-    return std::unique_ptr<TerminalUi>(new TerminalUi(tty, log));
+    char absolute[PATH_MAX];
+    const std::string shown = realpath(logPath.c_str(), absolute) ? absolute : logPath;
+    return std::unique_ptr<TerminalUi>(new TerminalUi(tty, log, shown));
 }
 
 bool TerminalUi::start(std::string& error) {
@@ -356,8 +95,8 @@ bool TerminalUi::start(std::string& error) {
         return false;
     }
     tty = -1; // the stream owns it now
-    terminal = newterm(nullptr, terminalFile, terminalFile);
-    if (!terminal) {
+    terminalScreen = newterm(nullptr, terminalFile, terminalFile);
+    if (!terminalScreen) {
         error = "cannot draw on this terminal (is TERM set?)";
         std::fclose(terminalFile);
         terminalFile = nullptr;
@@ -375,7 +114,8 @@ bool TerminalUi::start(std::string& error) {
     meta(stdscr, TRUE);
     set_escdelay(25);
     curs_set(0);
-    definePairs();
+    terminal::defineColours();
+    farewell = "morvane-host: the plug-in has ended; its log is " + logPath + "\n";
 
     std::cout.flush();
     std::cerr.flush();
@@ -401,15 +141,29 @@ TerminalUi::~TerminalUi() {
     ::close(log);
 }
 
+bool TerminalUi::tooSmall() {
+    return COLS < minColumns || LINES < minLines;
+}
+
 void TerminalUi::draw() {
     erase();
-    if (COLS < minColumns || LINES < minLines) {
-        mvprintw(LINES / 2, 0, "The terminal is too small: %dx%d, at least %dx%d are needed.", COLS,
-                 LINES, minColumns, minLines);
+    std::optional<terminal::Cell> caret;
+    if (tooSmall()) {
+        terminal::paintNotice("The terminal is too small: " + std::to_string(COLS) + "x" +
+                                  std::to_string(LINES) + ", at least " +
+                                  std::to_string(minColumns) + "x" + std::to_string(minLines) +
+                                  " are needed.",
+                              COLS, LINES);
     } else {
-        Painter painter(Scale(COLS, LINES));
-        for (const Element& element : render::currentScreen().elements)
-            painter.paint(element);
+        caret = terminal::paintScreen(render::currentScreen(), COLS, LINES);
+    }
+    // The terminal's own cursor is the caret; where it cannot be shown, a reversed cell is.
+    if (caret && curs_set(1) != ERR) {
+        move(caret->line, caret->column);
+    } else {
+        curs_set(0);
+        if (caret)
+            mvchgat(caret->line, caret->column, 1, A_REVERSE, 0, nullptr);
     }
     refresh();
 }
@@ -418,14 +172,19 @@ std::optional<eRCKey> TerminalUi::next() {
     for (;;) {
         errno = 0;
         const int key = getch();
-        switch (key) {
-        case ERR:
+        if (key == ERR) {
             if (errno == EINTR)
                 continue;
             return std::nullopt; // the terminal is gone
-        case KEY_RESIZE:
+        }
+        if (key == KEY_RESIZE) {
             draw();
             continue;
+        }
+        // A key pressed while nothing can be seen would act blind.
+        if (tooSmall())
+            continue;
+        switch (key) {
         case KEY_UP:
             return eRCKey{eKeyCode::up, {}};
         case KEY_DOWN:

@@ -1,7 +1,8 @@
 #pragma once
-// The plug-in on a terminal: the screen model drawn with ncurses on the terminal device, and
-// the keys read from it. The process's own standard streams are pointed away from the
-// terminal, so commands the plug-in runs can neither draw on it nor take its keys.
+// The plug-in on a terminal: the owner of the terminal device, its keys, the signals that must
+// restore it and the log that takes what would otherwise write on it. The process's own
+// standard streams are pointed away from the terminal, so commands the plug-in runs can
+// neither draw on it nor take its keys. The drawing itself is terminalpainter's.
 
 #include <cstdio>
 #include <memory>
@@ -20,18 +21,23 @@ class TerminalUi : public KeySource {
     static std::unique_ptr<TerminalUi> open(const std::string& logPath, std::string& error);
     // Takes the terminal over with ncurses, then makes /dev/null the standard input and the
     // log the standard output and error. The terminal is restored by the destructor, at exit
-    // and on SIGINT, SIGTERM, SIGQUIT and SIGHUP.
+    // and on SIGINT, SIGTERM, SIGQUIT and SIGHUP; the first two then say on it that the
+    // plug-in has ended and where the log is.
     bool start(std::string& error);
     ~TerminalUi() override;
     TerminalUi(const TerminalUi&) = delete;
     TerminalUi& operator=(const TerminalUi&) = delete;
 
-    // Draws the toolkit's screen as it is now.
+    // Draws the toolkit's screen as it is now, or says that the terminal is too small for it.
     void draw();
+    // The next key; none while the terminal is too small to show what it would do.
     std::optional<eRCKey> next() override;
 
   private:
-    TerminalUi(int tty, int log) : tty(tty), log(log) {}
+    TerminalUi(int tty, int log, std::string logPath)
+        : tty(tty), log(log), logPath(std::move(logPath)) {}
+    static bool tooSmall();
     int tty;
     int log;
+    std::string logPath;
 };

@@ -11,7 +11,6 @@ import pytest
 HOST = Path(os.environ.get("MORVANE_HOST", "build/default/morvane-host")).resolve()
 PLUGIN = Path(os.environ.get("MORVANE_PLUGIN", "build/default/morvane.so.0")).resolve()
 COMMAND_FILE = "var/kovrin/config/morvane.cfg"
-MISSING_FILE_MESSAGE = "/var/kovrin/config/morvane.cfg not found"
 
 # The host program's exit statuses.
 DONE, KEYS_USED_UP, KEYS_LEFT_OVER = 0, 3, 5
@@ -56,18 +55,30 @@ class Sandbox:
     def read_commands(self):
         return self.command_file.read_bytes()
 
+    def unprivileged_owner(self):
+        """The user to run the host as, made owner of the sandbox: root ignores permissions,
+        so then an unprivileged one; otherwise None, the user as is."""
+        if os.geteuid() != 0:
+            return None
+        user = 65534
+        for path in [self.root.parent, *self.root.parent.rglob("*")]:
+            os.chown(path, user, user)
+        self.root.parent.parent.chmod(0o711)  # pytest's base directory is root's alone
+        return user
+
     def leftovers(self):
         """What the plug-in left in the sandbox's /tmp."""
         return sorted(path.name for path in (self.root / "tmp").iterdir())
 
     def command(self, keys, *, fontsize=None, calls=None, user=None):
-        """The host's command line and the paths of its dump and trace. Without keys the host
-        reads its key lines from standard input."""
+        """The host's command line and the paths of its dump and trace. With keys None, the
+        host reads key lines from its standard input."""
         dump = self.root.parent / (self.root.name + ".dump")
         trace = self.root.parent / (self.root.name + ".trace")
         for path in (dump, trace):
             path.unlink(missing_ok=True)
-        command = [str(HOST), "--root", str(self.root), "--dump", str(dump), "--trace", str(trace)]
+        command = [str(HOST), "--root", str(self.root), "--dump", str(dump),
+                   "--trace", str(trace)]
         if keys is not None:
             command += ["--keys", keys]
         for source, target in self.binds:
@@ -83,13 +94,18 @@ class Sandbox:
                        "--inh-caps=-all"] + command
         return command, dump, trace
 
-    def run(self, keys, *, fontsize=None, calls=None, user=None, timeout=120, key_lines=None):
-        """Runs the host with the key script keys, or with key_lines (bytes) on its standard
-        input: a key script over the kernel's limit for one argument must come that way."""
-        command, dump, trace = self.command(keys, fontsize=fontsize, calls=calls, user=user)
+    def run(self, keys, *, fontsize=None, calls=None, user=None, timeout=120):
+        return self._run(self.command(keys, fontsize=fontsize, calls=calls, user=user),
+                         stdin=subprocess.DEVNULL, timeout=timeout)
+
+    def run_typed(self, key_lines: bytes, timeout=120):
+        """Runs the host with key lines on its standard input instead of a key script."""
+        return self._run(self.command(None), input=key_lines, timeout=timeout)
+
+    def _run(self, command_and_files, *, timeout, **feed):
+        command, dump, trace = command_and_files
         done = subprocess.run(command, capture_output=True, timeout=timeout,
-                              env={**os.environ, **self.env}, input=key_lines,
-                              stdin=subprocess.DEVNULL if key_lines is None else None)
+                              env={**os.environ, **self.env}, **feed)
         return Run(done.returncode, done.stdout, done.stderr,
                    dump.read_text() if dump.exists() else "",
                    trace.read_text().splitlines() if trace.exists() else [])

@@ -1,6 +1,17 @@
-"""Reading the host's screen dumps."""
+"""Reading the host's screen dumps: the windows and message boxes the plug-in shows, and
+helpers that take screens apart."""
 
 import re
+
+# Each window's line in a dump.
+COMMAND_WINDOW = 'eWindow "morvane" at 220,150 size 300x320'
+OUTPUT_WINDOW = 'eWindow "Window(console)" at 70,80 size 580x450'
+
+# Message boxes as message_boxes gives them: (caption, message, integers).
+SAVED = ("Info", "command save", "1, 1, 0")
+DELETED = ("Info", "Entry deleted", "1, 1, 0")
+NOT_FOUND = ("Error", "Command not found", "129, 1, 0")
+MISSING_FILE_MESSAGE = "/var/kovrin/config/morvane.cfg not found"
 
 
 def windows(screen):
@@ -70,3 +81,8 @@ def message_boxes(screen):
         if match:
             found.append((match.group(1), match.group(2), match.group(3)))
     return found
+
+
+def boxes(screens):
+    """Every message box of the screens, in the order they were shown."""
+    return [box for screen in screens for box in message_boxes(screen)]

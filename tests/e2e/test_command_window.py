@@ -1,12 +1,11 @@
 """The command window: the entry point, its widgets and the list read from the command file."""
 
-import os
 import re
 
 import pytest
 
-from conftest import DONE, KEYS_LEFT_OVER, KEYS_USED_UP, MISSING_FILE_MESSAGE
-from screens import entries, listed, unescape, widgets, windows
+from conftest import DONE, KEYS_LEFT_OVER, KEYS_USED_UP
+from screens import MISSING_FILE_MESSAGE, entries, listed, unescape, widgets, windows
 
 @pytest.mark.parametrize("setup", ["no file", "no directory", "unreadable file"])
 def test_a_command_file_that_cannot_be_read_gives_one_error_box(sandbox, setup):
@@ -16,11 +15,7 @@ def test_a_command_file_that_cannot_be_read_gives_one_error_box(sandbox, setup):
     elif setup == "unreadable file":
         sandbox.write_commands(b"ls\n")
         sandbox.command_file.chmod(0)
-        if os.geteuid() == 0:  # root reads anything: run as an unprivileged user
-            user = 65534
-            for path in [sandbox.root.parent, *sandbox.root.parent.rglob("*")]:
-                os.chown(path, user, user)
-            sandbox.root.parent.parent.chmod(0o711)  # pytest's base directory is root's alone
+        user = sandbox.unprivileged_owner()  # root reads anything
     run = sandbox.run("ok", user=user)
     assert run.status == DONE, run.stderr
     assert len(run.screens) == 1

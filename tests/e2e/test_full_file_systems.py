@@ -6,18 +6,11 @@ import os
 import pytest
 
 from conftest import DONE, type_text
-from screens import listed, message_boxes, output_lines, windows
+from screens import NOT_FOUND, OUTPUT_WINDOW, SAVED, boxes, listed, output_lines, windows
 
-NOT_FOUND = [("Error", "Command not found", "129, 1, 0")]
-SAVED = [("Info", "command save", "1, 1, 0")]
-OUTPUT_WINDOW = 'eWindow "Window(console)" at 70,80 size 580x450'
 SMALL = "16k"
 # More than SMALL, so a capture or a scratch file of it cannot fit.
 BIG_OUTPUT = 100000
-
-
-def boxes(run):
-    return [box for screen in run.screens for box in message_boxes(screen)]
 
 
 def shown_output(run):
@@ -33,7 +26,7 @@ def test_a_run_whose_output_does_not_fit_in_tmp_reports_failure(any_shell_sandbo
     box.write_commands(command + b"\n")
     run = box.run("green ok")  # the plug-in ends after its box
     assert run.status == DONE, run.stderr
-    assert boxes(run) == NOT_FOUND
+    assert boxes(run.screens) == [NOT_FOUND]
     assert shown_output(run) == []
 
 
@@ -47,7 +40,7 @@ def test_a_delete_whose_scratch_file_does_not_fit_in_tmp_leaves_the_file(any_she
     run = box.run('down ok down "ls /tmp" green red exit')
     assert run.status == DONE, run.stderr
     assert box.read_commands() == content
-    assert boxes(run) == []
+    assert boxes(run.screens) == []
     assert b"grep -a -v -x -F -e 'a' " in run.stderr
     assert shown_output(run) == [[b"shell.temp\n"]]
 
@@ -65,21 +58,9 @@ def test_a_full_config_directory_takes_no_save_or_delete_and_loses_nothing(any_s
     second_call = "green red exit"
     run = box.run(f"{first_call} {second_call}", calls=2)
     assert run.status == DONE, run.stderr
-    assert boxes(run) == []
+    assert boxes(run.screens) == []
     assert b"grep -a -v -x -F -e 'cat /var/kovrin/config/morvane.cfg' " in run.stderr
     assert shown_output(run) == [content.splitlines(keepends=True)]
-
-
-def unprivileged(sandbox):
-    """The user to run the host as, owning the sandbox: root ignores permissions, so then an
-    unprivileged one."""
-    if os.geteuid() != 0:
-        return None
-    user = 65534
-    for path in [sandbox.root.parent, *sandbox.root.parent.rglob("*")]:
-        os.chown(path, user, user)
-    sandbox.root.parent.parent.chmod(0o711)  # pytest's base directory is root's alone
-    return user
 
 
 @pytest.mark.parametrize("file_mode, saves", [(0o444, False), (0o644, True)],
@@ -88,7 +69,7 @@ def test_a_read_only_config_directory_takes_no_delete(sandbox, file_mode, saves)
     """A delete needs to create a file beside the command file; an append needs only the file."""
     content = b"ls\npwd\n"
     sandbox.write_commands(content)
-    user = unprivileged(sandbox)
+    user = sandbox.unprivileged_owner()
     sandbox.command_file.chmod(file_mode)
     sandbox.command_file.parent.chmod(0o555)
     try:
@@ -98,7 +79,7 @@ def test_a_read_only_config_directory_takes_no_delete(sandbox, file_mode, saves)
         sandbox.command_file.parent.chmod(0o755)
     assert run.status == DONE, run.stderr
     assert sandbox.read_commands() == content + (b"true\n" if saves else b"")
-    assert boxes(run) == (SAVED if saves else [])
+    assert boxes(run.screens) == ([SAVED] if saves else [])
     assert b"grep -a -v -x -F -e 'ls' " in run.stderr
     assert sorted(os.listdir(sandbox.command_file.parent)) == ["morvane.cfg"]
     assert sandbox.leftovers() == []

@@ -6,10 +6,7 @@ import random
 import pytest
 
 from conftest import DONE
-from screens import listed, message_boxes, output_lines, windows
-
-COMMAND_WINDOW = 'eWindow "morvane" at 220,150 size 300x320'
-OUTPUT_WINDOW = 'eWindow "Window(console)" at 70,80 size 580x450'
+from screens import COMMAND_WINDOW, OUTPUT_WINDOW, boxes, listed, output_lines, windows
 # Type a command, run it, close its output window, then the command window.
 RUN_TYPED = 'down down "echo works" green red exit'
 
@@ -62,7 +59,7 @@ def test_a_command_file_that_is_not_a_regular_file_lists_nothing_and_takes_nothi
     screens = run.screens
     assert all(listed(screen) == ([], None) for screen in screens
                if windows(screen)[:1] == [COMMAND_WINDOW])
-    assert [box for screen in screens for box in message_boxes(screen)] == []
+    assert boxes(screens) == []
     assert [output_lines(screen) for screen in screens
             if windows(screen) == [OUTPUT_WINDOW]] == [[b"works\n"]]
     assert (sandbox.command_file.is_fifo() if kind == "FIFO" else

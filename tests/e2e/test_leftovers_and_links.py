@@ -7,18 +7,12 @@ import stat
 import pytest
 
 from conftest import DONE, type_text
-from screens import listed, message_boxes, output_lines, windows
+from screens import (DELETED, MISSING_FILE_MESSAGE, OUTPUT_WINDOW, SAVED, boxes, listed,
+                     output_lines, windows)
 
-OUTPUT_WINDOW = 'eWindow "Window(console)" at 70,80 size 580x450'
-DELETED = [("Info", "Entry deleted", "1, 1, 0")]
-SAVED = [("Info", "command save", "1, 1, 0")]
 COMMANDS = b"echo one\necho two\n"
 # Every run here must end well within this; a FIFO waited on would hang the host for good.
 TIMEOUT = 30
-
-
-def boxes(run):
-    return [box for screen in run.screens for box in message_boxes(screen)]
 
 
 def shown_output(run):
@@ -67,7 +61,7 @@ def test_a_leftover_capture_file_never_takes_the_output(any_shell_sandbox, lefto
         assert shown_output(run) == [[b"one\n"]]
         assert box.leftovers() == []
     else:  # the command does not run; the window stays and says nothing
-        assert shown_output(run) == [] and boxes(run) == []
+        assert shown_output(run) == [] and boxes(run.screens) == []
         assert b"cannot remove the leftover /tmp/shell.temp" in run.stderr
 
 
@@ -82,12 +76,12 @@ def test_a_leftover_scratch_file_never_costs_a_command(any_shell_sandbox, leftov
     assert run.status == DONE, run.stderr
     if leftover in CLEARABLE:
         assert box.read_commands() == b"echo two\n"
-        assert boxes(run) == DELETED
+        assert boxes(run.screens) == [DELETED]
         assert box.leftovers() == []
         assert sorted(os.listdir(box.command_file.parent)) == ["morvane.cfg"]
     else:
         assert box.read_commands() == COMMANDS
-        assert boxes(run) == []
+        assert boxes(run.screens) == []
     assert not box.command_file.is_symlink()
     kept = box.read_commands().splitlines()
     assert listed(run.screens[-1]) == ([(line, line) for line in kept], 0)
@@ -104,7 +98,7 @@ def test_leftovers_made_by_saved_commands_hang_nothing(any_shell_sandbox):
     delete = "green red up ok ok"  # run the link command, then delete the first entry
     run = box.run(f"{save_fifo} {run_it} {link} {delete} exit", timeout=TIMEOUT)
     assert run.status == DONE, run.stderr
-    assert boxes(run) == SAVED + DELETED
+    assert boxes(run.screens) == [SAVED, DELETED]
     assert shown_output(run) == [[b"one\n"], []]
     assert box.read_commands() == b"mkfifo /tmp/shell.temp\n"
     assert not box.command_file.is_symlink()
@@ -122,7 +116,7 @@ def test_a_linked_command_file_stays_linked_with_its_mode_and_owner(any_shell_sa
     box.command_file.symlink_to("/var/kovrin/persist/morvane.cfg")
     run = box.run(f'down ok ok down {type_text(b"true")} down ok ok exit', timeout=TIMEOUT)
     assert run.status == DONE, run.stderr
-    assert boxes(run) == DELETED + SAVED
+    assert boxes(run.screens) == [DELETED, SAVED]
     assert box.command_file.is_symlink()
     assert os.readlink(box.command_file) == "/var/kovrin/persist/morvane.cfg"
     assert real.read_bytes() == b"echo two\ntrue\n"
@@ -143,7 +137,7 @@ def test_a_link_to_no_regular_file_is_a_missing_or_unreadable_command_file(sandb
     assert run.status == DONE, run.stderr
     if opens:  # an empty list, and a delete with nothing to delete
         assert listed(run.screens[-1]) == ([], None)
-        assert boxes(run) == []
+        assert boxes(run.screens) == []
     else:
-        assert boxes(run) == [("Error", "/var/kovrin/config/morvane.cfg not found", "129, 1, 0")]
+        assert boxes(run.screens) == [("Error", MISSING_FILE_MESSAGE, "129, 1, 0")]
     assert sandbox.command_file.is_symlink()

@@ -6,11 +6,7 @@ import re
 import pytest
 
 from conftest import DONE
-from screens import listed, message_boxes, windows
-
-COMMAND_WINDOW = 'eWindow "morvane" at 220,150 size 300x320'
-SAVED = ("Info", "command save", "1, 1, 0")
-DELETED = ("Info", "Entry deleted", "1, 1, 0")
+from screens import COMMAND_WINDOW, DELETED, SAVED, boxes, listed, windows
 # From the delete button: save "true", close its box, delete it again, close that box. Each of
 # the nine keys is read while a window waits, so a cycle is nine screens.
 CYCLE = 'down "true" down ok ok up up ok ok'
@@ -36,7 +32,7 @@ def test_the_heap_stays_flat_over_a_thousand_saves_and_deletes(sandbox):
     for index in after.values():
         assert windows(screens[index]) == [COMMAND_WINDOW]
         assert listed(screens[index]) == ([], None)
-    assert [box for screen in screens for box in message_boxes(screen)] == [SAVED, DELETED] * 1000
+    assert boxes(screens) == [SAVED, DELETED] * 1000
     grown = figures[after[1000]] - figures[after[10]]
     assert abs(grown) <= TOLERANCE, f"heap in use grew by {grown} bytes"
 
@@ -58,4 +54,4 @@ def test_run_save_and_delete_are_clean_under_valgrind(sandbox):
     assert run.status == DONE, run.stderr[-4000:]
     assert not re.search(rb"==\d+==", run.stderr), run.stderr[-4000:]  # nothing reported
     assert sandbox.read_commands() == b"true\n"
-    assert [box for screen in run.screens for box in message_boxes(screen)] == [SAVED, DELETED]
+    assert boxes(run.screens) == [SAVED, DELETED]

@@ -3,7 +3,6 @@
 A reference is never made here: a missing one fails. On a mismatch the picture taken is
 written beside the reference as NAME.actual.png; to accept it, move it over NAME.png."""
 
-import os
 import subprocess
 from pathlib import Path
 

@@ -7,12 +7,11 @@ import os
 import signal
 import subprocess
 import time
-from pathlib import Path
 
 import pytest
 
 from conftest import type_text
-from screens import message_boxes
+from screens import DELETED, SAVED, boxes
 
 POWERCUT_FS = os.environ.get("MORVANE_POWERCUT_FS")
 # No action here takes this many changes to the file system; reaching it means a loop.
@@ -82,7 +81,7 @@ def cut_at_every_point(box, old, new, keys, message):
         run, cut, stored = run_with_cut(box, old, keys, cut_after)
         where = f"power cut after change {cut_after}" if cut else "power cut at the end"
         assert stored in (old, new), f"{where}: the command file is {stored!r}"
-        shown = any(message in message_boxes(screen) for screen in run.screens)
+        shown = message in boxes(run.screens)
         if shown:
             assert stored == new, f"{where}: the message was shown, yet the file is the old one"
         outcomes.append(stored)
@@ -97,11 +96,10 @@ def cut_at_every_point(box, old, new, keys, message):
 def test_a_delete_cut_at_any_point_leaves_the_old_or_the_new_file(power_cut_sandbox):
     old = b"echo one\necho two\necho three\n"
     cut_at_every_point(power_cut_sandbox, old, b"echo two\necho three\n", "down ok ok exit",
-                       ("Info", "Entry deleted", "1, 1, 0"))
+                       DELETED)
 
 
 def test_a_save_cut_at_any_point_leaves_the_old_or_the_new_file(power_cut_sandbox):
     old = b"echo one\n"
     keys = f"down down {type_text(b'echo saved')} down ok ok exit"
-    cut_at_every_point(power_cut_sandbox, old, old + b"echo saved\n", keys,
-                       ("Info", "command save", "1, 1, 0"))
+    cut_at_every_point(power_cut_sandbox, old, old + b"echo saved\n", keys, SAVED)

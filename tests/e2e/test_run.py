@@ -3,10 +3,9 @@
 import pytest
 
 from conftest import DONE, type_text
-from screens import entries, message_boxes, output_lines, widgets, windows
+from screens import (COMMAND_WINDOW, NOT_FOUND, OUTPUT_WINDOW, entries, message_boxes, output_lines,
+                     widgets, windows)
 
-COMMAND_WINDOW = 'eWindow "morvane" at 220,150 size 300x320'
-OUTPUT_WINDOW = 'eWindow "Window(console)" at 70,80 size 580x450'
 TO_INPUT = "down down"
 
 
@@ -49,6 +48,18 @@ def test_a_successful_run_shows_its_output_and_returns(any_shell_sandbox, comman
         assert run.stdout == b"first\n"
 
 
+def test_commands_do_not_read_the_key_lines_typed_on_standard_input(sandbox):
+    # cat would otherwise take every key line after "green" as its input and list them.
+    sandbox.write_commands(b"cat\n")
+    run = sandbox.run_typed(b"green\n" + b"left\n" * 2000 + b"red\nexit\n")
+    assert run.status == DONE, run.stderr
+    shown = [screen for screen in run.screens if windows(screen) == [OUTPUT_WINDOW]]
+    assert len(shown) == 2001  # once after "green", then after each "left"
+    assert all(output_lines(screen) == [] for screen in shown)
+    assert windows(run.screens[-1]) == [COMMAND_WINDOW]
+    assert sandbox.leftovers() == []
+
+
 @pytest.mark.parametrize("command", [b"echo shown; false", b"nosuchcommand-morvane",
                                      b"grep nothing /dev/null"],
                          ids=["fails after output", "unknown command", "search finds nothing"])
@@ -57,8 +68,7 @@ def test_a_failed_run_reports_and_ends_the_plug_in(any_shell_sandbox, command):
     box.write_commands(command + b"\n")
     run = box.run("green ok")  # no key after the box: the plug-in must end by itself
     assert run.status == DONE, run.stderr
-    assert [message_boxes(screen) for screen in run.screens] == [
-        [], [("Error", "Command not found", "129, 1, 0")]]
+    assert [message_boxes(screen) for screen in run.screens] == [[], [NOT_FOUND]]
     assert windows(run.screens[1])[0].startswith("eMessageBox")  # the command window is hidden
     assert not any(OUTPUT_WINDOW in screen for screen in run.screens)  # its output is not shown
     assert box.leftovers() == []

@@ -9,17 +9,10 @@ import time
 import pytest
 
 from conftest import DONE, KEYS_USED_UP, type_text
-from screens import listed, message_boxes, widgets
+from screens import DELETED, NOT_FOUND, SAVED, boxes, listed, message_boxes, widgets
 
-SAVED = [("Info", "command save", "1, 1, 0")]
-DELETED = [("Info", "Entry deleted", "1, 1, 0")]
-NOT_FOUND = [("Error", "Command not found", "129, 1, 0")]
 # From the list, where the focus starts: to the input field, and from it to the save button.
 TO_INPUT, TO_SAVE, TO_DELETE = "down down", "down", "down"
-
-
-def boxes(run):
-    return [box for screen in run.screens for box in message_boxes(screen)]
 
 
 def focused(screen):
@@ -54,7 +47,7 @@ def test_a_saved_command_is_stored_byte_for_byte(any_shell_sandbox, text):
     run = box.run(f"{TO_INPUT} {type_text(text)} {TO_SAVE} ok ok exit")
     assert run.status == DONE, run.stderr
     assert box.read_commands() == b"ls\n" + text + b"\n"
-    assert boxes(run) == SAVED
+    assert boxes(run.screens) == [SAVED]
     last = run.screens[-1]
     assert listed(last) == ([(b"ls", b"ls"), (text, text)], 0)
     assert input_text(last) == ""
@@ -83,7 +76,7 @@ def test_saving_an_empty_field_runs_nothing_and_refreshes(any_shell_sandbox):
     run = box.run(f"left right {TO_INPUT} {TO_SAVE} ok exit")
     assert run.status == DONE, run.stderr
     assert box.read_commands() == b"ls\npwd\n"
-    assert boxes(run) == []
+    assert boxes(run.screens) == []
     assert refreshes(run) == 1
     assert listed(run.screens[-1]) == ([(b"ls", b"ls"), (b"pwd", b"pwd")], 0)
 
@@ -95,7 +88,7 @@ def test_a_failed_trial_run_keeps_the_text_and_writes_nothing(any_shell_sandbox,
     run = box.run(f"{TO_INPUT} {type_text(text)} {TO_SAVE} ok ok exit")
     assert run.status == DONE, run.stderr
     assert box.read_commands() == b"ls\n"
-    assert boxes(run) == NOT_FOUND
+    assert boxes(run.screens) == [NOT_FOUND]
     last = run.screens[-1]
     assert focused(last) == "eTextInputField"
     assert input_text(last) == text.decode()
@@ -112,7 +105,7 @@ def test_a_trial_run_takes_effect_even_when_the_append_fails(any_shell_sandbox):
     run = box.run(f"{TO_INPUT} {type_text(text)} {TO_SAVE} ok exit")
     assert run.status == DONE, run.stderr
     assert (box.root / "tmp/effect").exists()
-    assert boxes(run) == []  # no message claims a save
+    assert boxes(run.screens) == []  # no message claims a save
     assert input_text(run.screens[-1]) == text.decode()
 
 
@@ -140,7 +133,7 @@ def test_a_delete_removes_exactly_the_lines_equal_to_the_entry(any_shell_sandbox
     run = box.run(f"{TO_DELETE} ok ok exit")
     assert run.status == DONE, run.stderr
     assert box.read_commands() == after
-    assert boxes(run) == DELETED
+    assert boxes(run.screens) == [DELETED]
     assert box.leftovers() == []
     assert sorted(os.listdir(box.command_file.parent)) == ["morvane.cfg"]
     first = before.split(b"\n")[0].split(b"\0")[0]
@@ -164,7 +157,7 @@ def test_a_failed_delete_leaves_the_command_file_intact(any_shell_sandbox, obsta
     run = box.run(f"{TO_DELETE} ok exit")
     assert run.status == DONE, run.stderr
     assert box.read_commands() == b"a\nb\n"
-    assert boxes(run) == []
+    assert boxes(run.screens) == []
     assert b"grep -a -v -x -F -e 'a' " in run.stderr
     assert refreshes(run) == 1
 
@@ -174,7 +167,7 @@ def test_deleting_from_an_empty_list_does_nothing(sandbox):
     run = sandbox.run(f"{TO_DELETE} ok exit")
     assert run.status == DONE, run.stderr
     assert sandbox.read_commands() == b""
-    assert boxes(run) == [] and run.stderr == b""
+    assert boxes(run.screens) == [] and run.stderr == b""
     assert refreshes(run) == 1
 
 
@@ -198,9 +191,9 @@ def test_any_text_survives_save_and_delete_exactly(any_shell_sandbox):
     run = box.run(script, timeout=600)
     assert run.status == DONE, run.stderr[-2000:]
     assert box.read_commands() == b""
-    assert boxes(run) == [SAVED[0], DELETED[0]] * len(texts)
+    assert boxes(run.screens) == [SAVED, DELETED] * len(texts)
     # While "Entry deleted" is shown the list still holds what the save wrote.
-    at_delete = [listed(screen)[0] for screen in run.screens if message_boxes(screen) == DELETED]
+    at_delete = [listed(screen)[0] for screen in run.screens if message_boxes(screen) == [DELETED]]
     assert at_delete == [[(text, text)] for text in texts]
 
 
@@ -258,9 +251,9 @@ def test_the_longest_text_a_save_takes_can_be_deleted_and_a_longer_one_never_run
     # Save the longest, select it and delete it; then try one byte more.
     keys = (f"{TO_INPUT} {type_text(longest)} {TO_SAVE} ok ok up up up right {TO_DELETE} ok ok "
             f"{TO_DELETE} {type_text(too_long)} {TO_SAVE} ok ok exit")
-    run = box.run(None, key_lines=keys.encode() + b"\n", timeout=300)
+    run = box.run_typed(keys.encode() + b"\n", timeout=300)
     assert run.status == DONE, run.stderr[-2000:]
-    assert boxes(run) == SAVED + DELETED + NOT_FOUND
+    assert boxes(run.screens) == [SAVED, DELETED, NOT_FOUND]
     assert box.read_commands() == b"ls\n"
     assert run.stderr.count(FILTER_PREFIX + b"'" + longest + b"'" + FILTER_SUFFIX) == 1
     # The refused text never ran: only the saved one's trial run touched the file.

@@ -24,8 +24,9 @@ class Pane:
         return subprocess.run(["tmux", "-S", str(self.socket), *args], env=self.env,
                               capture_output=True, text=True, check=True).stdout
 
-    def text(self):
-        return self.tmux("capture-pane", "-p", "-t", "ui")
+    def text(self, joined=False):
+        """What the pane shows; joined puts lines the pane wrapped back together."""
+        return self.tmux("capture-pane", "-p", *(["-J"] if joined else []), "-t", "ui")
 
     def show(self, what):
         return self.tmux("display-message", "-p", "-t", "ui", what).strip()
@@ -33,15 +34,27 @@ class Pane:
     def keys(self, *keys):
         self.tmux("send-keys", "-t", "ui", *keys)
 
-    def wait_for(self, *texts, absent=()):
+    def wait_for(self, *texts, absent=(), joined=False):
         """Polls the pane until every text is on it and none of absent; returns the pane."""
         deadline = time.monotonic() + PATIENCE
         while True:
-            screen = self.text()
+            screen = self.text(joined)
             if all(t in screen for t in texts) and not any(t in screen for t in absent):
                 return screen
             if time.monotonic() > deadline:
                 pytest.fail(f"waited for {texts} without {absent}; the pane shows:\n{screen}")
+            time.sleep(0.05)
+
+    def wait_for_cursor(self, shown, column=None):
+        """Polls until the terminal's cursor is shown or hidden (and, shown, at column)."""
+        deadline = time.monotonic() + PATIENCE
+        while True:
+            flag, x = self.show("#{cursor_flag} #{cursor_x}").split()
+            if flag == ("1" if shown else "0") and (column is None or int(x) == column):
+                return
+            if time.monotonic() > deadline:
+                pytest.fail(f"cursor {flag} at column {x}, waited for {shown} at {column}; "
+                            f"the pane shows:\n{self.text()}")
             time.sleep(0.05)
 
 
@@ -140,11 +153,100 @@ def test_a_signal_ends_the_host_and_restores_the_terminal(sandbox, terminal, sig
     assert_restored(pane, sandbox)
 
 
-def test_a_terminal_too_small_is_told_so_until_it_grows(sandbox, terminal):
+def test_a_terminal_too_small_is_told_so_in_whole_words_and_takes_no_key_until_it_grows(
+        sandbox, terminal):
     sandbox.write_commands(b"ls\n")
-    pane = terminal(columns=40, lines=12)
-    pane.wait_for("too small")
+    pane = terminal(columns=50, lines=12)
+    screen = pane.wait_for("too small")
+    told = [line.strip() for line in screen.splitlines() if line.strip()]
+    assert len(told) > 1  # it does not fit one line of 50 columns
+    assert " ".join(told) == "The terminal is too small: 50x12, at least 64x20 are needed."
+    # Escape would end the plug-in; unseen, it must do nothing. The pause only gives the host
+    # time to read the key before the terminal grows.
+    pane.keys("Escape")
+    time.sleep(1)
     pane.tmux("resize-window", "-t", "ui", "-x", "100", "-y", "30")
     pane.wait_for("available", "RUN", absent=["too small"])
+    assert "host exited" not in pane.text()
     pane.keys("Escape")
     assert_restored(pane, sandbox)
+
+
+def list_lines(screen, first_line, count):
+    """count lines of the pane from first_line, as the output list's rows: its left edge
+    (the focus bar or a blank) and its text."""
+    rows = screen.splitlines()[first_line:first_line + count]
+    return [row.strip() for row in rows]
+
+
+def cell_lines(y, height, lines):
+    """The first terminal line and the number of lines of a box of the 576-pixel-high screen
+    scaled onto lines."""
+    top = y * lines // 576
+    return top, (y + height) * lines // 576 - top
+
+
+def test_the_output_list_fills_its_box_and_shows_its_focus(sandbox, terminal):
+    sandbox.write_commands(b"seq 1 100\n")
+    pane = terminal(columns=140, lines=45)
+    pane.wait_for("available")
+    pane.keys("F2")
+    screen = pane.wait_for("Window(console)", "Close")
+    # The list: window at y 80, the list 10 below its top and 390 high.
+    top, count = cell_lines(80 + 10, 390, 45)
+    assert count > 15  # more lines than the list's 26-pixel rows would give
+    # Focused and with no current row yet, the list shows its focus as a bar down its edge.
+    assert list_lines(screen, top, count) == [f"│{n}\\n" for n in range(1, count + 1)]
+    assert screen.splitlines()[top + count].strip() == ""
+    pane.keys("F1")
+    pane.wait_for("available", absent=["Window(console)"])
+    pane.keys("Escape")
+    assert_restored(pane, sandbox)
+
+
+def test_the_focus_bar_leaves_the_list_with_the_focus(sandbox, terminal):
+    sandbox.write_commands(b"printf 'a\\nb\\n'\n")
+    pane = terminal()
+    pane.wait_for("available")
+    pane.keys("F2")
+    pane.wait_for("│a\\n", "│b\\n")
+    pane.keys("Down", "Down", "Down")  # to the first row, the last, then on to Close
+    pane.wait_for("a\\n", "b\\n", "Close", absent=["│"])
+    pane.keys("F1")
+    pane.wait_for("available", absent=["Window(console)"])
+    pane.keys("Escape")
+    assert_restored(pane, sandbox)
+
+
+def test_only_the_focused_input_field_shows_the_caret(sandbox, terminal):
+    sandbox.write_commands(b"ls\n")
+    pane = terminal()
+    pane.wait_for("available")
+    pane.wait_for_cursor(False)  # the list of commands has the focus
+    pane.keys("Down", "Down")
+    pane.wait_for_cursor(True)
+    column = int(pane.show("#{cursor_x}"))
+    pane.keys("-l", "abc")
+    pane.wait_for("abc")
+    pane.wait_for_cursor(True, column + 3)  # after the typed text
+    pane.keys("Down")  # on to the save button: the text stays, the caret goes
+    pane.wait_for_cursor(False)
+    assert "abc" in pane.text()
+    pane.keys("Escape")
+    assert_restored(pane, sandbox)
+
+
+def test_the_end_of_the_plug_in_is_said_on_the_restored_terminal(sandbox, terminal):
+    sandbox.write_commands(b"nosuchcommand-morvane\n")
+    pane = terminal()
+    pane.wait_for("available")
+    pane.keys("F2")
+    pane.wait_for("Command not found")
+    pane.keys("Enter")  # a failed run ends the plug-in after its box
+    log = (sandbox.root / "morvane.log").resolve()
+    screen = pane.wait_for("host exited", joined=True)
+    said = [line for line in screen.splitlines() if line.startswith("morvane-host:")]
+    assert said == [f"morvane-host: the plug-in has ended; its log is {log}"]
+    assert "host exited 0" in screen
+    assert_restored(pane, sandbox)
+    assert b"nosuchcommand-morvane" in log.read_bytes()  # the shell's complaint went there

@@ -5,26 +5,15 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "commandfile.h"
+#include "memoryfile.h"
 #include "property.h"
 
 namespace {
-
-std::FILE* openMemory(std::string& content) {
-    // fmemopen refuses an empty buffer; /dev/null reads the same.
-    std::FILE* file = content.empty() ? std::fopen("/dev/null", "rb")
-                                      : fmemopen(content.data(), content.size(), "rb");
-    if (!file) {
-        std::perror("cannot open the input");
-        std::abort();
-    }
-    return file;
-}
 
 std::vector<std::string_view> linesOf(std::string_view content) {
     std::vector<std::string_view> lines;
@@ -42,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string content(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> entries;
     std::FILE* file = openMemory(content);
+    requireCall(file != nullptr, "opening the input");
     {
         CommandFileReader reader(file);
         std::string_view command;
@@ -62,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line != removed)
             kept += line.size() + 1;
     file = openMemory(content);
+    requireCall(file != nullptr, "opening the input again");
     require(filteredLength(file, removed) == kept, "the filtered length");
     std::fclose(file);
     return 0;

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "memoryfile.h"
 #include "outputfile.h"
 #include "property.h"
 
@@ -36,9 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t textLimit = std::size_t{data[0]} * 64;
     const std::size_t chunkLimit = data[1];
     std::string content(reinterpret_cast<const char*>(data + 2), size - 2);
-    std::FILE* file = content.empty() ? std::fopen("/dev/null", "rb")
-                                      : fmemopen(content.data(), content.size(), "rb");
-    require(file != nullptr, "the input opens");
+    std::FILE* file = openMemory(content);
+    requireCall(file != nullptr, "opening the input");
     OutputReader reader(file, textLimit, chunkLimit);
     std::vector<std::string> entries;
     std::string_view chunk;

@@ -9,52 +9,41 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "commandlines.h"
+#include "property.h"
 
 extern char** environ;
 
 namespace {
 
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "%s: %s\n", what, std::strerror(errno));
-    std::abort();
-}
-
 // What the program writes to its standard output, or nothing when it does not exit with 0.
 std::optional<std::string> outputOf(std::vector<const char*> argv) {
     argv.push_back(nullptr);
     int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
-        fail("pipe");
+    requireCall(pipe2(pipeEnds, O_CLOEXEC) == 0, "pipe");
     posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0 ||
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO) != 0)
-        fail("spawn actions");
+    requireCall(posix_spawn_file_actions_init(&actions) == 0 &&
+                    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO) == 0,
+                "spawn actions");
     pid_t child = 0;
     const int spawned = posix_spawn(&child, argv[0], &actions, nullptr,
                                     const_cast<char* const*>(argv.data()), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
-    if (spawned != 0) {
-        errno = spawned;
-        fail(argv[0]);
-    }
+    errno = spawned;
+    requireCall(spawned == 0, argv[0]);
     std::string output;
     char buffer[4096];
     for (;;) {
         const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0)
-            fail("read");
+        requireCall(got >= 0, "read");
         if (got == 0)
             break;
         output.append(buffer, static_cast<std::size_t>(got));
@@ -62,8 +51,7 @@ std::optional<std::string> outputOf(std::vector<const char*> argv) {
     close(pipeEnds[0]);
     int status = 0;
     while (waitpid(child, &status, 0) < 0)
-        if (errno != EINTR)
-            fail("waitpid");
+        requireCall(errno == EINTR, "waitpid");
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
     return output;
@@ -82,11 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     for (const auto& shell : shells) {
         const std::optional<std::string> printed = outputOf(shell);
-        if (printed != std::optional<std::string>(text)) {
-            std::fprintf(stderr, "%s did not print the text back: %s\n", shell[0],
-                         printed ? "different output" : "it failed");
-            std::abort();
-        }
+        const std::string what = std::string(shell[0]) + " prints the quoted text back" +
+                                 (printed ? " (it printed something else)" : " (it failed)");
+        require(printed == std::optional<std::string>(text), what.c_str());
     }
     return 0;
 }

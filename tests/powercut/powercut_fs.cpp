@@ -255,8 +255,8 @@ int changeMode(const char* path, mode_t mode, fuse_file_info* file) {
 int changeOwner(const char* path, uid_t owner, gid_t group, fuse_file_info* file) {
     if (!poweredOn())
         return -EIO;
-    const int result = file ? fchown(handleOf(file)->fd, owner, group)
-                            : lchown(real(path).c_str(), owner, group);
+    const int result =
+        file ? fchown(handleOf(file)->fd, owner, group) : lchown(real(path).c_str(), owner, group);
     return changed(result == 0 ? 0 : failure());
 }
 
@@ -336,8 +336,7 @@ int readFile(const char*, char* buffer, std::size_t size, off_t at, fuse_file_in
     return static_cast<int>(n);
 }
 
-int writeFile(const char*, const char* buffer, std::size_t size, off_t at,
-              fuse_file_info* file) {
+int writeFile(const char*, const char* buffer, std::size_t size, off_t at, fuse_file_info* file) {
     if (!poweredOn())
         return -EIO;
     const Handle* handle = handleOf(file);
@@ -470,7 +469,8 @@ int main(int argc, char** argv) {
 
     // Installed before mounting, so no signal finds the default action that would end the
     // process without its report. No SA_RESTART: the wait for the next request ends.
-    struct sigaction cut{}, stopping{};
+    struct sigaction cut {
+    }, stopping{};
     cut.sa_handler = requestCut;
     sigaddset(&cut.sa_mask, SIGTERM); // one handler at a time
     sigaddset(&stopping.sa_mask, SIGUSR1);
@@ -481,8 +481,8 @@ int main(int argc, char** argv) {
 
     std::string program = argv[0], mountpoint = positional[1];
     std::string foreground = "-f", single = "-s", option = "-o", name = "fsname=powercut";
-    char* fuseArguments[] = {program.data(), mountpoint.data(), foreground.data(), single.data(),
-                             option.data(), name.data()};
+    char* fuseArguments[] = {program.data(), mountpoint.data(), foreground.data(),
+                             single.data(),  option.data(),     name.data()};
     const int status = fuse_main(6, fuseArguments, &operations, nullptr);
     for (Handle* handle : openHandles) {
         close(handle->fd);

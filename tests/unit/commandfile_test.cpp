@@ -9,16 +9,14 @@
 #include <vector>
 
 #include "commandfile.h"
-#include "memfile.h"
+#include "memoryfile.h"
 
 namespace {
 
 std::vector<std::string> readAll(const std::string& content) {
     std::vector<std::string> commands;
-    // fmemopen of an empty buffer is allowed only with a size of at least one byte.
     std::string buffer = content;
-    std::FILE* file = content.empty() ? std::fopen("/dev/null", "rb")
-                                      : fmemopen(buffer.data(), buffer.size(), "rb");
+    std::FILE* file = openMemory(buffer);
     if (!file) {
         ADD_FAILURE() << "cannot open the test content";
         return commands;

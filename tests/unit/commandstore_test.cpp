@@ -286,8 +286,8 @@ TEST_F(CommandStoreTest, TheLongestTextItTakesItCanAlsoDelete) {
     const std::string prefix = "true #";
     const std::size_t lineWithoutText =
         deleteFilterCommandLine(prefix, commandFile(), scratchFile()).size() - prefix.size();
-    const std::string longest = prefix + std::string(shellArgumentLimit - 1 - lineWithoutText -
-                                                         prefix.size(), 'x');
+    const std::string longest =
+        prefix + std::string(shellArgumentLimit - 1 - lineWithoutText - prefix.size(), 'x');
     ASSERT_EQ(deleteFilterCommandLine(longest, commandFile(), scratchFile()).size(),
               shellArgumentLimit - 1);
     const std::string tooLong = longest + "x";

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "memfile.h"
+#include "memoryfile.h"
 #include "outputfile.h"
 
 namespace {

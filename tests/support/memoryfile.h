@@ -1,10 +1,11 @@
 #pragma once
-// A FILE* reading from a string, for tests of the readers.
+// A FILE* reading from a string, for the unit tests and the fuzz targets of the readers.
 
 #include <cstdio>
 #include <string>
 
-// Reads content; the returned file must be closed with std::fclose. The buffer must outlive it.
+// Reads content; nullptr when it cannot be opened. The returned file must be closed with
+// std::fclose, and the buffer must outlive it.
 inline std::FILE* openMemory(std::string& buffer) {
     // fmemopen refuses an empty buffer, /dev/null reads the same.
     return buffer.empty() ? std::fopen("/dev/null", "rb")

@@ -1,0 +1,389 @@
+#include "terminalpainter.h"
+
+#include <curses.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <sstream>
+
+namespace terminal {
+
+using render::Element;
+using render::Rect;
+
+namespace {
+
+enum Pair : short {
+    windowPair = 1,
+    messagePair,
+    titlePair,
+    infoTitlePair,
+    errorTitlePair,
+    fieldPair,
+    buttonPair,
+    focusPair,
+    currentPair,
+    redPair,
+    greenPair,
+    yellowPair,
+    bluePair,
+};
+
+struct Style {
+    attr_t attributes;
+    short pair;
+};
+
+bool colours = false;
+
+// A colour pair, or the attributes standing in for it on a terminal without colours.
+Style style(Pair pair, attr_t monochrome) {
+    return colours ? Style{A_NORMAL, pair} : Style{monochrome, 0};
+}
+
+Style titleStyle(render::Tone tone) {
+    switch (tone) {
+    case render::Tone::info:
+        return style(infoTitlePair, A_REVERSE);
+    case render::Tone::error:
+        return style(errorTitlePair, A_REVERSE | A_BOLD);
+    default:
+        return style(titlePair, A_REVERSE);
+    }
+}
+
+void definePairs() {
+    colours = has_colors() && start_color() == OK;
+    if (!colours)
+        return;
+    init_pair(windowPair, COLOR_BLACK, COLOR_WHITE);
+    init_pair(messagePair, COLOR_WHITE, COLOR_BLUE);
+    init_pair(titlePair, COLOR_WHITE, COLOR_BLUE);
+    init_pair(infoTitlePair, COLOR_WHITE, COLOR_GREEN);
+    init_pair(errorTitlePair, COLOR_WHITE, COLOR_RED);
+    init_pair(fieldPair, COLOR_WHITE, COLOR_BLACK);
+    init_pair(buttonPair, COLOR_BLACK, COLOR_CYAN);
+    init_pair(focusPair, COLOR_BLACK, COLOR_YELLOW);
+    init_pair(currentPair, COLOR_BLACK, COLOR_CYAN);
+    init_pair(redPair, COLOR_WHITE, COLOR_RED);
+    init_pair(greenPair, COLOR_WHITE, COLOR_GREEN);
+    init_pair(yellowPair, COLOR_BLACK, COLOR_YELLOW);
+    init_pair(bluePair, COLOR_WHITE, COLOR_BLUE);
+}
+
+// A block of cells: columns left to right and lines top to bottom, both ends excluded.
+struct Cells {
+    int left, top, right, bottom;
+};
+
+// Scales the 720x576 screen onto the terminal's cells.
+class Scale {
+  public:
+    Scale(int columns, int lines) : columns(columns), lines(lines) {}
+
+    Cells cells(const Rect& rect) const {
+        Cells cells{column(rect.x), line(rect.y), column(rect.x + rect.width),
+                    line(rect.y + rect.height)};
+        cells.right = std::max(cells.right, std::min(cells.left + 1, columns));
+        cells.bottom = std::max(cells.bottom, std::min(cells.top + 1, lines));
+        return cells;
+    }
+    // The line a one-line text of rect goes on: the one its middle falls on.
+    int textLine(const Rect& rect) const {
+        const Cells block = cells(rect);
+        return std::clamp(line(rect.y + rect.height / 2), block.top, block.bottom - 1);
+    }
+
+  private:
+    int column(int x) const { return std::clamp(x * columns / render::Screen::width, 0, columns); }
+    int line(int y) const { return std::clamp(y * lines / render::Screen::height, 0, lines); }
+    int columns, lines;
+};
+
+Cells intersect(const Cells& a, const Cells& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+// A text as characters the terminal can show, each with its width in cells.
+struct Glyph {
+    wchar_t character;
+    int width;
+};
+
+std::vector<Glyph> glyphs(const std::string& text) {
+    std::vector<Glyph> out;
+    std::mbstate_t state{};
+    for (std::size_t pos = 0; pos < text.size();) {
+        wchar_t character = L'?';
+        const std::size_t length =
+            std::mbrtowc(&character, text.data() + pos, text.size() - pos, &state);
+        if (length == 0 || length > text.size() - pos) {
+            // Not a character in this locale: one byte shown as a question mark.
+            state = std::mbstate_t{};
+            character = L'?';
+            ++pos;
+        } else {
+            pos += length;
+        }
+        const int width = wcwidth(character);
+        out.push_back(width > 0 ? Glyph{character, width} : Glyph{L'?', 1});
+    }
+    return out;
+}
+
+int widthOf(const std::vector<Glyph>& text) {
+    int width = 0;
+    for (const Glyph& glyph : text)
+        width += glyph.width;
+    return width;
+}
+
+class Painter {
+  public:
+    Painter(Scale scale, int columns, int lines) : scale(scale), screen{0, 0, columns, lines} {}
+
+    std::optional<Cell> caret() const { return caretCell; }
+
+    void paint(const Element& element) {
+        clip = scale.cells(element.clip);
+        const Cells block = scale.cells(element.rect);
+        const int line = scale.textLine(element.rect);
+        switch (element.kind) {
+        case Element::Kind::frame:
+            fill(block, frameStyle(element.tone));
+            frame = block;
+            break;
+        case Element::Kind::titleBar:
+            if (element.tone != render::Tone::window)
+                paintBorder(Cells{std::min(block.left, frame.left), std::min(block.top, frame.top),
+                                  std::max(block.right, frame.right),
+                                  std::max(block.bottom, frame.bottom)});
+            fill(block, titleStyle(element.tone));
+            // A message box's icon before its caption: "!" for an error, "i" for information.
+            put(line, block.left + 1, block.right,
+                glyphs(element.tone == render::Tone::error  ? "! " + element.text
+                       : element.tone == render::Tone::info ? "i " + element.text
+                                                            : element.text),
+                titleStyle(element.tone));
+            break;
+        case Element::Kind::label:
+            put(line, block.left, block.right, glyphs(element.text), style(windowPair, A_NORMAL));
+            break;
+        case Element::Kind::button:
+            paintButton(element, block, line);
+            break;
+        case Element::Kind::comboBox: {
+            const Style look = fieldStyle(element);
+            fill(block, look);
+            put(line, block.left + 1, block.right - 2, glyphs(element.text), look);
+            put(line, block.right - 1, block.right, glyphs("v"), look);
+            break;
+        }
+        case Element::Kind::inputField:
+            paintInputField(element, block, line);
+            break;
+        case Element::Kind::listBox:
+            paintListBox(element, block);
+            break;
+        case Element::Kind::message: {
+            const std::vector<Glyph> text = glyphs(element.text);
+            put(line, block.left + std::max(0, (block.right - block.left - widthOf(text)) / 2),
+                block.right, text, frameStyle(element.tone));
+            break;
+        }
+        }
+    }
+
+  private:
+    // A message box is told apart from the window behind it by its shade and its border.
+    static Style frameStyle(render::Tone tone) {
+        return tone == render::Tone::window ? style(windowPair, A_NORMAL)
+                                            : style(messagePair, A_REVERSE);
+    }
+
+    static Style fieldStyle(const Element& element) {
+        return element.focused ? style(focusPair, A_REVERSE) : style(fieldPair, A_NORMAL);
+    }
+
+    void paintButton(const Element& element, const Cells& block, int line) {
+        const Style look =
+            element.focused ? style(focusPair, A_REVERSE) : style(buttonPair, A_UNDERLINE);
+        fill(block, look);
+        int left = block.left;
+        if (element.shortcut != render::Shortcut::none) {
+            // The colour mark: two cells of the key's colour, or its initial without colours.
+            static constexpr struct {
+                Pair pair;
+                const char* initial;
+            } marks[] = {{redPair, "R "}, {greenPair, "G "}, {yellowPair, "Y "}, {bluePair, "B "}};
+            const auto& mark = marks[static_cast<int>(element.shortcut) - 1];
+            put(line, left + 1, left + 3, glyphs(colours ? "  " : mark.initial),
+                style(mark.pair, A_BOLD));
+            left += 3;
+        }
+        const std::vector<Glyph> text = glyphs(element.text);
+        put(line, left + std::max(0, (block.right - left - widthOf(text)) / 2), block.right, text,
+            look);
+    }
+
+    void paintInputField(const Element& element, const Cells& block, int line) {
+        const Style look = fieldStyle(element);
+        fill(block, look);
+        // The end of the text and the cursor after it, as much as fits.
+        std::vector<Glyph> text = glyphs(element.text);
+        const int room = block.right - block.left - 2;
+        std::size_t start = 0;
+        for (int width = widthOf(text); width > room && start < text.size(); ++start)
+            width -= text[start].width;
+        text.erase(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start));
+        put(line, block.left + 1, block.right, text, look);
+        // Only the focused field takes typed text, so only it shows where the text goes.
+        const Cell end{line, block.left + 1 + widthOf(text)};
+        const Cells area = intersect(block, clip);
+        if (element.focused && end.line >= area.top && end.line < area.bottom &&
+            end.column >= area.left && end.column < area.right)
+            caretCell = end;
+    }
+
+    void paintListBox(const Element& element, const Cells& block) {
+        const Style look = style(fieldPair, A_NORMAL);
+        fill(block, look);
+        // Every line of the box holds a row: the terminal's lines, not the pixel rows, limit it.
+        const std::size_t lines = static_cast<std::size_t>(block.bottom - block.top);
+        const render::Rows rows =
+            render::visibleRows(element.entries->size(), element.marked, lines);
+        for (std::size_t i = 0; i < rows.count; ++i) {
+            const std::size_t index = rows.first + i;
+            const int line = block.top + static_cast<int>(i);
+            Style row = look;
+            if (index == element.marked)
+                row = element.focused ? style(currentPair, A_REVERSE) : style(windowPair, A_BOLD);
+            fill(Cells{block.left, line, block.right, line + 1}, row);
+            put(line, block.left + 1, block.right - 1, glyphs(render::rowText(element, index)),
+                row);
+        }
+        // The focus shows as a bar down the box's left edge, also while no row is current.
+        if (element.focused)
+            drawLine(Cells{block.left, block.top, block.left + 1, block.bottom}, WACS_VLINE,
+                     style(focusPair, A_BOLD));
+    }
+
+    // A line of box-drawing characters round the block, in the cells just outside it.
+    void paintBorder(const Cells& block) {
+        const Style look = style(messagePair, A_BOLD);
+        const Cells saved = clip;
+        clip = screen;
+        const int left = block.left - 1, right = block.right, top = block.top - 1,
+                  bottom = block.bottom;
+        drawLine(Cells{left + 1, top, right, top + 1}, WACS_HLINE, look);
+        drawLine(Cells{left + 1, bottom, right, bottom + 1}, WACS_HLINE, look);
+        drawLine(Cells{left, top + 1, left + 1, bottom}, WACS_VLINE, look);
+        drawLine(Cells{right, top + 1, right + 1, bottom}, WACS_VLINE, look);
+        drawLine(Cells{left, top, left + 1, top + 1}, WACS_ULCORNER, look);
+        drawLine(Cells{right, top, right + 1, top + 1}, WACS_URCORNER, look);
+        drawLine(Cells{left, bottom, left + 1, bottom + 1}, WACS_LLCORNER, look);
+        drawLine(Cells{right, bottom, right + 1, bottom + 1}, WACS_LRCORNER, look);
+        clip = saved;
+    }
+
+    // Fills the block, as far as it is inside the clip, with one line-drawing character.
+    void drawLine(const Cells& block, const cchar_t* character, Style look) {
+        const Cells area = intersect(block, clip);
+        wchar_t wide[CCHARW_MAX + 1] = {};
+        attr_t attributes = A_NORMAL;
+        short pair = 0;
+        getcchar(character, wide, &attributes, &pair, nullptr);
+        cchar_t cell;
+        setcchar(&cell, wide, (attributes & ~A_COLOR) | look.attributes, look.pair, nullptr);
+        for (int line = area.top; line < area.bottom; ++line)
+            for (int column = area.left; column < area.right; ++column)
+                mvadd_wch(line, column, &cell);
+    }
+
+    void fill(const Cells& block, Style look) {
+        const Cells area = intersect(block, clip);
+        cchar_t blank;
+        setcchar(&blank, L" ", look.attributes, look.pair, nullptr);
+        for (int line = area.top; line < area.bottom; ++line)
+            if (area.right > area.left)
+                mvhline_set(line, area.left, &blank, area.right - area.left);
+    }
+
+    void put(int line, int left, int right, const std::vector<Glyph>& text, Style look) {
+        const Cells area = intersect(Cells{left, line, right, line + 1}, clip);
+        if (area.top >= area.bottom)
+            return;
+        int column = left;
+        for (const Glyph& glyph : text) {
+            if (column + glyph.width > area.right)
+                break;
+            if (column >= area.left) {
+                const wchar_t one[2] = {glyph.character, L'\0'};
+                cchar_t cell;
+                setcchar(&cell, one, look.attributes, look.pair, nullptr);
+                mvadd_wch(line, column, &cell);
+            }
+            column += glyph.width;
+        }
+    }
+
+    Scale scale;
+    Cells screen;
+    Cells clip{};
+    Cells frame{};
+    std::optional<Cell> caretCell;
+};
+
+} // namespace
+
+void defineColours() {
+    definePairs();
+}
+
+std::optional<Cell> paintScreen(const render::Screen& screen, int columns, int lines) {
+    Painter painter(Scale(columns, lines), columns, lines);
+    for (const Element& element : screen.elements)
+        painter.paint(element);
+    return painter.caret();
+}
+
+std::vector<std::string> wrapWords(const std::string& text, int width) {
+    const std::size_t room = static_cast<std::size_t>(std::max(width, 1));
+    std::vector<std::string> out;
+    std::istringstream words(text);
+    std::string word, line;
+    while (words >> word) {
+        // A word that fits no line is cut into pieces of a line each.
+        while (word.size() > room) {
+            if (!line.empty()) {
+                out.push_back(line);
+                line.clear();
+            }
+            out.push_back(word.substr(0, room));
+            word.erase(0, room);
+        }
+        if (line.empty()) {
+            line = word;
+        } else if (line.size() + 1 + word.size() <= room) {
+            line += ' ' + word;
+        } else {
+            out.push_back(line);
+            line = word;
+        }
+    }
+    if (!line.empty())
+        out.push_back(line);
+    return out;
+}
+
+void paintNotice(const std::string& text, int columns, int lines) {
+    const std::vector<std::string> wrapped = wrapWords(text, columns);
+    const int top = std::max(0, (lines - static_cast<int>(wrapped.size())) / 2);
+    for (std::size_t i = 0; i < wrapped.size() && top + static_cast<int>(i) < lines; ++i) {
+        const int left = std::max(0, (columns - static_cast<int>(wrapped[i].size())) / 2);
+        mvaddnstr(top + static_cast<int>(i), left, wrapped[i].c_str(), columns - left);
+    }
+}
+
+} // namespace terminal

@@ -1,0 +1,178 @@
+// The plug-in's two windows in this process, with the toolkit: what they show for the files
+// they read, and the command window's refresh. No host process, no dump: the widgets are read
+// directly.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "console.h"
+#include "constants.h"
+#include "desktop.h"
+#include "ebutton.h"
+#include "ecombobox.h"
+#include "elabel.h"
+#include "elistbox.h"
+#include "keysources.h"
+#include "shell.h"
+
+namespace {
+
+void writeFile(const char* path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+    ASSERT_TRUE(out.good()) << path;
+}
+
+template <class Widget> std::vector<const Widget*> childrenOf(const eWidget& window) {
+    std::vector<const Widget*> found;
+    for (const eWidget* child : window.getChildren())
+        if (const auto* widget = dynamic_cast<const Widget*>(child))
+            found.push_back(widget);
+    return found;
+}
+
+std::vector<std::string> textsOf(const std::vector<eListBoxEntry*>& entries) {
+    std::vector<std::string> texts;
+    for (const eListBoxEntry* entry : entries)
+        texts.emplace_back(entry->getText());
+    return texts;
+}
+
+// The command list's entries as (text, the command its key holds), and the current entry's
+// text, if there is one.
+struct CommandList {
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::optional<std::string> current;
+};
+
+CommandList commandListOf(const eWidget& window) {
+    const std::vector<const eComboBox*> combos = childrenOf<eComboBox>(window);
+    EXPECT_EQ(combos.size(), 1u);
+    CommandList list;
+    if (combos.empty())
+        return list;
+    auto* combo = const_cast<eComboBox*>(combos[0]);
+    for (const eListBoxEntry* entry : combo->getList()->getEntries())
+        list.entries.emplace_back(entry->getText(), *static_cast<const eString*>(entry->getKey()));
+    if (const eListBoxEntryText* current = combo->getCurrent())
+        list.current = current->getText();
+    return list;
+}
+
+std::vector<std::string> outputOf(const console& window) {
+    const std::vector<const eListBoxBase*> lists = childrenOf<eListBoxBase>(window);
+    EXPECT_EQ(lists.size(), 1u);
+    return lists.empty() ? std::vector<std::string>{} : textsOf(lists[0]->getEntries());
+}
+
+// Presses keys in a shown window until they run out.
+void press(eWidget& window, std::vector<eRCKey> keys) {
+    ScriptedKeys source(std::move(keys));
+    Desktop::instance().setKeySource(&source);
+    window.show();
+    window.exec();
+    window.hide();
+    Desktop::instance().setKeySource(nullptr);
+    EXPECT_EQ(source.remaining(), 0u);
+}
+
+TEST(CommandWindow, HasItsWidgetsInOrder) {
+    writeFile(commandFilePath, "ls\n");
+    shell window;
+    EXPECT_EQ(window.getText(), "morvane");
+    std::vector<std::string> labels, buttons;
+    for (const eWidget* child : window.getChildren()) {
+        if (dynamic_cast<const eButton*>(child))
+            buttons.emplace_back(child->getText());
+        else if (dynamic_cast<const eLabel*>(child))
+            labels.emplace_back(child->getText());
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"available", "new"}));
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Entry deleted", "new Entry save", "RUN"}));
+}
+
+TEST(CommandWindow, ListsEachLineOfTheFileWithItsOwnCopyAsKey) {
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    const struct {
+        const char* name;
+        std::optional<std::string> content; // none: no command file
+        Entries entries;
+    } cases[] = {
+        {"lines", "ls\npwd -P\n", {{"ls", "ls"}, {"pwd -P", "pwd -P"}}},
+        {"a last line without a line feed", "ls\npwd", {{"ls", "ls"}, {"pwd", "pwd"}}},
+        {"blank and carriage-return lines", "\n \r\n", {{"", ""}, {" \r", " \r"}}},
+        {"an empty file", "", {}},
+        {"no file", std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        unlink(commandFilePath);
+        if (c.content)
+            writeFile(commandFilePath, *c.content);
+        shell window;
+        const CommandList list = commandListOf(window);
+        EXPECT_EQ(list.entries, c.entries);
+        // The first entry is current; an empty list has none.
+        EXPECT_EQ(list.current, c.entries.empty() ? std::nullopt
+                                                  : std::optional<std::string>(c.entries[0].first));
+    }
+}
+
+TEST(CommandWindow, AnEmptySaveReadsTheFileAgain) {
+    writeFile(commandFilePath, "ls\npwd\n");
+    shell window;
+    writeFile(commandFilePath, "date\nuname -a\nid\n");
+    // To the save button (after the delete button and the field), then ok with an empty
+    // field, which saves nothing and refreshes the list; then exit.
+    press(window, {{eKeyCode::down, {}},
+                   {eKeyCode::down, {}},
+                   {eKeyCode::down, {}},
+                   {eKeyCode::ok, {}},
+                   {eKeyCode::exit, {}}});
+    const CommandList list = commandListOf(window);
+    EXPECT_EQ(list.entries, (std::vector<std::pair<std::string, std::string>>{
+                                {"date", "date"}, {"uname -a", "uname -a"}, {"id", "id"}}));
+    EXPECT_EQ(list.current, "date");
+}
+
+TEST(OutputWindow, ListsTheCaptureOneEntryPerLine) {
+    const struct {
+        const char* name;
+        std::optional<std::string> capture; // none: no capture file
+        std::vector<std::string> entries;
+    } cases[] = {
+        {"lines keep their ends", "a\n\nb", {"a\n", "\n", "b"}},
+        {"a line over 1023 bytes is split",
+         std::string(1030, 'x'),
+         {std::string(1023, 'x'), std::string(7, 'x')}},
+        {"an empty capture", "", {}},
+        {"no capture file", std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        unlink(captureFilePath);
+        if (c.capture)
+            writeFile(captureFilePath, *c.capture);
+        const console window;
+        EXPECT_EQ(outputOf(window), c.entries);
+    }
+}
+
+TEST(OutputWindow, StopsAtTheLineLimitWithACutNotice) {
+    std::string capture;
+    for (std::size_t line = 0; line < outputLineLimit + 5; ++line)
+        capture += std::to_string(line) + '\n';
+    writeFile(captureFilePath, capture);
+    const console window;
+    const std::vector<std::string> entries = outputOf(window);
+    ASSERT_EQ(entries.size(), outputLineLimit + 1);
+    EXPECT_EQ(entries[outputLineLimit - 1], std::to_string(outputLineLimit - 1) + '\n');
+    EXPECT_EQ(entries.back(), outputCutNotice);
+}
+
+} // namespace
