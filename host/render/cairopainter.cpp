@@ -11,7 +11,6 @@
 #include <cstring>
 #include <tuple>
 
-#include "elistbox.h"
 
 using render::Element;
 using render::Rect;

@@ -20,6 +20,6 @@ eString& eString::sprintf(const char* format, ...) {
         std::vsnprintf(data(), static_cast<size_t>(length) + 1, format, args);
     }
     va_end(args);
-    CallTrace::call(nullptr, "eString::sprintf", format, static_cast<const std::string&>(*this));
+    const CallTrace call(0, "eString::sprintf", format, static_cast<const std::string&>(*this));
     return *this;
 }

@@ -14,6 +14,7 @@
 #include "emessage.h"
 #include "ewindow.h"
 #include "screenmodel.h"
+#include "text.h"
 #include "textinput.h"
 
 using render::Element;
@@ -80,9 +81,9 @@ TEST(VisibleText, ShowsControlCharactersAndBrokenUtf8Compactly) {
         {"back\\slash", "back\\slash"},
     };
     for (const auto& [text, shown] : cases)
-        EXPECT_EQ(render::visibleText(text, 100), shown) << text;
-    EXPECT_EQ(render::visibleText("abc\ndef", 4), "abc\\n");
-    EXPECT_EQ(render::visibleText(std::string(1000000, 'x'), 7), "xxxxxxx");
+        EXPECT_EQ(text::visible(text, 100), shown) << text;
+    EXPECT_EQ(text::visible("abc\ndef", 4), "abc\\n");
+    EXPECT_EQ(text::visible(std::string(1000000, 'x'), 7), "xxxxxxx");
 }
 
 TEST(ScreenModel, MessageBoxesAreToldApartByTheirErrorFlag) {
@@ -125,7 +126,7 @@ TEST(ScreenModel, WidgetsKeepTheGeometryTheyWereGivenEvenWhereTheyOverlap) {
     EXPECT_EQ(field.rect.y, 190);
     EXPECT_EQ(field.text, "tlong"); // the last five of "echo\\tlong"
     EXPECT_TRUE(field.focused);
-    EXPECT_EQ(only(screen, Element::Kind::titleBar).rect.y, 150 - eWindow::titleBarHeight);
+    EXPECT_EQ(only(screen, Element::Kind::titleBar).rect.y, 150 - geometry::titleBarHeight);
     window.hide();
 }
 
