@@ -38,10 +38,10 @@ class DropDown : public eWidget {
         case eKeyCode::ok:
             if (cursor_ < count)
                 list_.setCurrentEntry(list_.getEntries()[cursor_], true);
-            ModalLoop::end(*this, ModalLoop::accepted);
+            ModalLoop::finish(*this, ModalLoop::accepted);
             break;
         case eKeyCode::exit:
-            ModalLoop::end(*this, ModalLoop::cancelled);
+            ModalLoop::finish(*this, ModalLoop::cancelled);
             break;
         default:
             break;
@@ -51,7 +51,7 @@ class DropDown : public eWidget {
 
     void run() {
         Desktop::instance().raise(*this);
-        ModalLoop loop(*this);
+        ModalLoop loop(*this, [this](const eRCKey& key) { keyDown(key); });
         loop.run();
         Desktop::instance().remove(*this);
     }

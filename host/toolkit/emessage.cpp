@@ -28,8 +28,8 @@ eMessageBox::eMessageBox(const eString& message, const eString& caption, int fla
 
 bool eMessageBox::keyDown(const eRCKey& key) {
     if (key.code == eKeyCode::ok)
-        ModalLoop::end(*this, ModalLoop::accepted);
+        ModalLoop::finish(*this, ModalLoop::accepted);
     else if (key.code == eKeyCode::exit)
-        ModalLoop::end(*this, ModalLoop::cancelled);
+        ModalLoop::finish(*this, ModalLoop::cancelled);
     return true;
 }

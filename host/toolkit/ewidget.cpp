@@ -74,18 +74,18 @@ void eWidget::hide() {
 
 int eWidget::exec() {
     const CallTrace call(id_, "exec");
-    ModalLoop loop(*this);
+    ModalLoop loop(*this, [this](const eRCKey& key) { keyDown(key); });
     return loop.run();
 }
 
 void eWidget::close(int code) {
     const CallTrace call(id_, "close", code);
-    ModalLoop::end(*this, code);
+    ModalLoop::finish(*this, code);
 }
 
 void eWidget::accept() {
     const CallTrace call(id_, "accept");
-    ModalLoop::end(*this, ModalLoop::accepted);
+    ModalLoop::finish(*this, ModalLoop::accepted);
 }
 
 void eWidget::setFocus(eWidget* child) {

@@ -50,7 +50,7 @@ bool eWindow::keyDown(const eRCKey& key) {
             stepFocus(key.code == eKeyCode::down ? +1 : -1);
         return true;
     case eKeyCode::exit:
-        ModalLoop::end(*this, ModalLoop::cancelled);
+        ModalLoop::finish(*this, ModalLoop::cancelled);
         return true;
     default:
         if (focus_)

@@ -1,36 +1,36 @@
 #include "modalloop.h"
 
 #include "desktop.h"
-#include "ewidget.h"
 
 ModalLoop* ModalLoop::innermost = nullptr;
 
-ModalLoop::ModalLoop(eWidget& window) : window(window), enclosing(innermost) {
+ModalLoop::ModalLoop(const eWidget& window, std::function<void(const eRCKey&)> handleKey)
+    : window_(window), handleKey_(std::move(handleKey)), enclosing_(innermost) {
     innermost = this;
 }
 
 ModalLoop::~ModalLoop() {
-    innermost = enclosing;
+    innermost = enclosing_;
 }
 
 int ModalLoop::run() {
-    for (const ModalLoop* outer = enclosing; outer; outer = outer->enclosing)
-        if (&outer->window == &window)
+    for (const ModalLoop* outer = enclosing_; outer; outer = outer->enclosing_)
+        if (&outer->window_ == &window_)
             return cancelled;
-    while (!ended) {
-        const auto key = Desktop::instance().waitForKey(window);
+    while (!ended_) {
+        const auto key = Desktop::instance().waitForKey(window_);
         if (!key)
             return cancelled;
-        window.keyDown(*key);
+        handleKey_(*key);
     }
-    return result;
+    return result_;
 }
 
-void ModalLoop::end(const eWidget& window, int result) {
-    for (ModalLoop* loop = innermost; loop; loop = loop->enclosing)
-        if (&loop->window == &window) {
-            loop->ended = true;
-            loop->result = result;
+void ModalLoop::finish(const eWidget& window, int result) {
+    for (ModalLoop* loop = innermost; loop; loop = loop->enclosing_)
+        if (&loop->window_ == &window) {
+            loop->ended_ = true;
+            loop->result_ = result;
             return;
         }
 }

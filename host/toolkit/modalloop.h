@@ -2,6 +2,10 @@
 // A modal loop: it exists while a window's exec runs, and hands the keys to the window until
 // it is ended. Loops nest: a window opened from a key handler runs its own loop inside.
 
+#include <functional>
+
+#include "erckey.h"
+
 class eWidget;
 
 class ModalLoop {
@@ -9,7 +13,8 @@ class ModalLoop {
     // The results the toolkit itself ends loops with; close may end one with any other code.
     enum Result : int { accepted = 0, cancelled = -1 };
 
-    explicit ModalLoop(eWidget& window);
+    // A loop for window, whose keys go to handleKey.
+    ModalLoop(const eWidget& window, std::function<void(const eRCKey&)> handleKey);
     ~ModalLoop();
     ModalLoop(const ModalLoop&) = delete;
     ModalLoop& operator=(const ModalLoop&) = delete;
@@ -20,13 +25,14 @@ class ModalLoop {
 
     // Ends the loop that runs for window, if one does, with result. From a key handler, the
     // loop ends when the handler returns.
-    static void end(const eWidget& window, int result);
+    static void finish(const eWidget& window, int result);
 
   private:
-    eWidget& window;
-    ModalLoop* enclosing;
-    bool ended = false;
-    int result = accepted;
+    const eWidget& window_;
+    std::function<void(const eRCKey&)> handleKey_;
+    ModalLoop* enclosing_;
+    bool ended_ = false;
+    int result_ = accepted;
 
     static ModalLoop* innermost;
 };
