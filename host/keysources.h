@@ -10,7 +10,7 @@
 
 class ScriptedKeys : public KeySource {
   public:
-    explicit ScriptedKeys(std::vector<eRCKey> keys) : keys(std::move(keys)) {}
+    explicit ScriptedKeys(std::vector<eRCKey> script) : keys(std::move(script)) {}
     std::optional<eRCKey> next() override;
     std::size_t remaining() const { return keys.size() - used; }
 
@@ -24,8 +24,8 @@ class ScriptedKeys : public KeySource {
 // skipped.
 class TypedKeys : public KeySource {
   public:
-    TypedKeys(std::istream& in, std::function<void()> showScreen)
-        : in(in), showScreen(std::move(showScreen)) {}
+    TypedKeys(std::istream& input, std::function<void()> show)
+        : in(input), showScreen(std::move(show)) {}
     std::optional<eRCKey> next() override;
 
   private:

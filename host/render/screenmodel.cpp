@@ -121,8 +121,8 @@ void layOutWindow(std::vector<Element>& elements, const Widget& window) {
 
     Element title = frame;
     title.kind = Element::Kind::titleBar;
-    title.rect = Rect{client.x, client.y - geometry::titleBarHeight, client.width,
-                      geometry::titleBarHeight};
+    title.rect =
+        Rect{client.x, client.y - geometry::titleBarHeight, client.width, geometry::titleBarHeight};
     title.clip = title.rect;
     title.text = text::visible(window.text, limitFor(title.rect));
     elements.push_back(std::move(title));

@@ -44,9 +44,9 @@ struct Widget {
     };
     Kind kind = Kind::plain;
     int id = 0;
-    int depth = 0; // 0 for a window, 1 for its children and so on
-    Rect placed;   // as given: in the parent's area, or a window's client area on the screen
-    Rect rect;     // on the screen
+    int depth = 0;    // 0 for a window, 1 for its children and so on
+    Rect placed;      // as given: in the parent's area, or a window's client area on the screen
+    Rect rect;        // on the screen
     std::string text; // as the widget holds it; a combo box's is its current entry's
     bool decorated = false;
     bool focused = false; // its parent's focus
@@ -72,10 +72,10 @@ struct Widget {
 struct Element {
     enum class Kind { frame, titleBar, label, button, comboBox, inputField, listBox, message };
     Kind kind = Kind::frame;
-    int widgetId = 0; // the widget drawn, 0 for a message box's own parts
-    Rect rect;        // on the screen
-    Rect clip;        // its window's area: nothing of the element is drawn outside it
-    std::string text; // in visible form (see text::visible); an input field's last characters
+    int widgetId = 0;      // the widget drawn, 0 for a message box's own parts
+    Rect rect;             // on the screen
+    Rect clip;             // its window's area: nothing of the element is drawn outside it
+    std::string text;      // in visible form (see text::visible); an input field's last characters
     bool focused = false;  // its parent's focus
     bool keyFocus = false; // the focus of the window that gets the keys: keys go to it
     Shortcut shortcut = Shortcut::none;

@@ -126,7 +126,8 @@ struct Cells {
 // Scales the 720x576 screen onto the terminal's cells.
 class Scale {
   public:
-    Scale(int columns, int lines) : columns(columns), lines(lines) {}
+    Scale(int terminalColumns, int terminalLines)
+        : columns(terminalColumns), lines(terminalLines) {}
 
     Cells cells(const Rect& rect) const {
         Cells cells{column(rect.x), line(rect.y), column(rect.x + rect.width),
@@ -188,7 +189,7 @@ int widthOf(const std::vector<Glyph>& text) {
 
 class Painter {
   public:
-    explicit Painter(Scale scale) : scale(scale) {}
+    explicit Painter(Scale cellScale) : scale(cellScale) {}
 
     void paint(const Element& element) {
         clip = scale.cells(element.clip);

@@ -31,7 +31,7 @@ class TerminalUi : public KeySource {
     std::optional<eRCKey> next() override;
 
   private:
-    TerminalUi(int tty, int log) : tty(tty), log(log) {}
+    TerminalUi(int device, int logFile) : tty(device), log(logFile) {}
     int tty;
     int log;
 };

@@ -31,8 +31,7 @@ class CallTrace {
 
     // A call on the widget with widgetId (0: a call on no widget), written "#ID op(arg, ...)"
     // when made from outside the toolkit; the toolkit is inside a call while the object lives.
-    template <class... Args>
-    CallTrace(int widgetId, const char* operation, const Args&... args) {
+    template <class... Args> CallTrace(int widgetId, const char* operation, const Args&... args) {
         if (output && depth == 0)
             write(widgetId, format(operation, args...), false);
         ++depth;

@@ -9,8 +9,7 @@ sigc::connection eActivationSignal::connect(const SigC::Slot0<void>& slot) {
 
 eButton::eButton(eWidget* parent, eLabel* descr, int takefocus, const char* deco)
     : eWidget(parent, takefocus), descr_(descr) {
-    const CallTrace call(CallTrace::Construction{}, getId(), "eButton",
-                         tracedWidget(parent),
+    const CallTrace call(CallTrace::Construction{}, getId(), "eButton", tracedWidget(parent),
                          tracedWidget(descr), takefocus, deco);
 }
 

@@ -23,8 +23,7 @@ static_assert(sizeof(eListBoxEntryText) <= entrypool::slotSize,
 
 eListBoxEntryText::eListBoxEntryText(eListBoxBase* list, const eString& text, void* key, int)
     : eListBoxEntry(list), text_(text), key_(key) {
-    const CallTrace call(list->traceId(), "eListBoxEntryText", text,
-                         static_cast<const void*>(key));
+    const CallTrace call(list->traceId(), "eListBoxEntryText", text, static_cast<const void*>(key));
 }
 
 int eListBoxEntryText::getEntryHeight() {

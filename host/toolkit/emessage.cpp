@@ -12,14 +12,13 @@ eMessageBox::eMessageBox(const eString& message, const eString& caption, int fla
                          int defaultButton, int timeout)
     : eWindow(0), message_(message), flags_(flags), defaultButton_(defaultButton),
       timeout_(timeout) {
-    const CallTrace call(CallTrace::Construction{}, getId(), "eMessageBox", message, caption,
-                         flags, defaultButton, timeout);
+    const CallTrace call(CallTrace::Construction{}, getId(), "eMessageBox", message, caption, flags,
+                         defaultButton, timeout);
     text_ = caption;
     const int fontSize = skin::fontSize();
-    const int width = std::clamp(std::max(text::roughWidth(message, fontSize),
-                                          text::roughWidth(caption, fontSize)) +
-                                     60,
-                                 240, geometry::screenWidth - 40);
+    const int width = std::clamp(
+        std::max(text::roughWidth(message, fontSize), text::roughWidth(caption, fontSize)) + 60,
+        240, geometry::screenWidth - 40);
     const int height = (flags & btOK) ? 110 : 70;
     size_ = eSize(width, height);
     position_ = ePoint((geometry::screenWidth - width) / 2,

@@ -7,8 +7,8 @@ eTextInputField::eTextInputField(eWidget* parent, eLabel* descr, eTextInputField
                                  const char* deco)
     : eWidget(parent, 1), descr_(descr) {
     const CallTrace call(CallTrace::Construction{}, getId(), "eTextInputField",
-                         tracedWidget(parent), tracedWidget(descr),
-                         static_cast<const void*>(help), deco);
+                         tracedWidget(parent), tracedWidget(descr), static_cast<const void*>(help),
+                         deco);
 }
 
 void eTextInputField::setVisibleChars(int count) {

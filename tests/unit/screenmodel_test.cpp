@@ -25,17 +25,17 @@ namespace {
 class WatchedEntry : public eListBoxEntry {
   public:
     WatchedEntry(eListBoxBase* list, std::size_t index, std::set<std::size_t>& read)
-        : eListBoxEntry(list), index(index), read(read) {}
+        : eListBoxEntry(list), index_(index), read_(read) {}
     const eString& getText() const override {
-        read.insert(index);
-        return text;
+        read_.insert(index_);
+        return text_;
     }
     void* getKey() const override { return nullptr; }
 
   private:
-    std::size_t index;
-    std::set<std::size_t>& read;
-    eString text = "row";
+    std::size_t index_;
+    std::set<std::size_t>& read_;
+    eString text_ = "row";
 };
 
 const Element& only(const render::Screen& screen, Element::Kind kind) {

@@ -18,7 +18,7 @@ namespace {
 // A key script that the toolkit reads its keys from while the object lives.
 class QueuedKeys : public ScriptedKeys {
   public:
-    explicit QueuedKeys(std::vector<eRCKey> keys) : ScriptedKeys(std::move(keys)) {
+    explicit QueuedKeys(std::vector<eRCKey> script) : ScriptedKeys(std::move(script)) {
         Desktop::instance().setKeySource(this);
     }
     ~QueuedKeys() override { Desktop::instance().setKeySource(nullptr); }
@@ -34,11 +34,11 @@ eRCKey typed(std::string text) {
 class CountingEntry : public eListBoxEntryText {
   public:
     CountingEntry(eListBoxBase* list, const char* text, int& deleted)
-        : eListBoxEntryText(list, text), deleted(deleted) {}
-    ~CountingEntry() override { ++deleted; }
+        : eListBoxEntryText(list, text), deleted_(deleted) {}
+    ~CountingEntry() override { ++deleted_; }
 
   private:
-    int& deleted;
+    int& deleted_;
 };
 
 } // namespace
