@@ -64,8 +64,8 @@ class eListBoxBase : public eWidget {
     // Makes entry current if it is in the list.
     void setCurrentEntry(eListBoxEntry* entry, bool sendSelChanged);
 
-    // The id that calls on this list are traced with: its owner's for an embedded list.
-    int traceId() const { return owner_ ? owner_->getId() : getId(); }
+    // The widget an embedded list belongs to, such as its combo box; null for the others.
+    const eWidget* getOwner() const { return owner_; }
     // The current row moves by delta, staying within the list; false when it cannot move.
     bool moveCurrent(int delta);
 
@@ -75,8 +75,8 @@ class eListBoxBase : public eWidget {
     bool keyDown(const eRCKey& key) override;
 
   protected:
-    // For a list owned by another widget, such as a combo box: it has no parent, and calls
-    // on it are traced as made on its owner.
+    // For a list owned by another widget, such as a combo box: it has no parent, and acts
+    // as a part of its owner.
     struct Embedded {};
     eListBoxBase(Embedded, const eWidget& owner, int entryHeight);
 

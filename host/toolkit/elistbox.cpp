@@ -23,7 +23,7 @@ static_assert(sizeof(eListBoxEntryText) <= entrypool::slotSize,
 
 eListBoxEntryText::eListBoxEntryText(eListBoxBase* list, const eString& text, void* key, int)
     : eListBoxEntry(list), text_(text), key_(key) {
-    const CallTrace call(list->traceId(), "eListBoxEntryText", text, static_cast<const void*>(key));
+    const CallTrace call(tracedId(*list), "eListBoxEntryText", text, static_cast<const void*>(key));
 }
 
 int eListBoxEntryText::getEntryHeight() {
@@ -50,7 +50,7 @@ void eListBoxBase::append(eListBoxEntry* entry, bool, bool) {
 }
 
 void eListBoxBase::clearList() {
-    const CallTrace call(traceId(), "clearList");
+    const CallTrace call(tracedId(*this), "clearList");
     for (eListBoxEntry* entry : entries_)
         delete entry;
     entries_.clear();
@@ -69,7 +69,7 @@ eListBoxEntry* eListBoxBase::currentEntry() const {
 void eListBoxBase::setCurrentEntry(eListBoxEntry* entry, bool sendSelChanged) {
     const auto found = std::find(entries_.begin(), entries_.end(), entry);
     const int index = found == entries_.end() ? -1 : static_cast<int>(found - entries_.begin());
-    const CallTrace call(traceId(), "setCurrent", index, sendSelChanged);
+    const CallTrace call(tracedId(*this), "setCurrent", index, sendSelChanged);
     if (found == entries_.end())
         return;
     current_ = static_cast<std::size_t>(found - entries_.begin());

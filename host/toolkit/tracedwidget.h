@@ -1,9 +1,15 @@
 #pragma once
-// A widget as a call trace argument: its id, or null.
+// Widgets as the call trace names them.
 
 #include "calltrace.h"
-#include "ewidget.h"
+#include "elistbox.h"
 
 inline traced::Widget tracedWidget(const eWidget* widget) {
     return traced::Widget{widget ? widget->getId() : 0};
+}
+
+// The id that calls on a list are traced with: its owner's for an embedded list, whose calls
+// the plug-in makes through its owner.
+inline int tracedId(const eListBoxBase& list) {
+    return list.getOwner() ? list.getOwner()->getId() : list.getId();
 }
