@@ -22,13 +22,13 @@ class Desktop {
 
     void setKeySource(KeySource* source) { keys = source; }
     // Called each time a modal loop starts waiting for a key, with the waiting window.
-    void setWaitObserver(std::function<void(const eWidget&)> observer) {
-        waitObserver = std::move(observer);
+    void setWaitObserver(const std::function<void(const eWidget&)>& observer) {
+        waitObserver = observer;
     }
     // Called when a modal loop waits and no key will come; if it returns, that loop ends
     // cancelled.
-    void setExhaustedHandler(std::function<void(const eWidget&)> handler) {
-        exhaustedHandler = std::move(handler);
+    void setExhaustedHandler(const std::function<void(const eWidget&)>& handler) {
+        exhaustedHandler = handler;
     }
 
     // Shown windows, bottom to top.

@@ -18,6 +18,16 @@ void eListBoxEntry::operator delete(void* entry, std::size_t size) noexcept {
     entrypool::release(entry, size);
 }
 
+namespace {
+
+// The id that calls on a list are traced with: its owner's for an embedded list, whose calls
+// the plug-in makes through its owner.
+int tracedId(const eListBoxBase& list) {
+    return list.getOwner() ? list.getOwner()->getId() : list.getId();
+}
+
+} // namespace
+
 static_assert(sizeof(eListBoxEntryText) <= entrypool::slotSize,
               "a text entry must fit a slot of the entry pool");
 

@@ -4,8 +4,8 @@
 
 ModalLoop* ModalLoop::innermost = nullptr;
 
-ModalLoop::ModalLoop(const eWidget& window, std::function<void(const eRCKey&)> handleKey)
-    : window_(window), handleKey_(std::move(handleKey)), enclosing_(innermost) {
+ModalLoop::ModalLoop(const eWidget& window, const std::function<void(const eRCKey&)>& handleKey)
+    : window_(window), handleKey_(handleKey), enclosing_(innermost) {
     innermost = this;
 }
 

@@ -14,7 +14,7 @@ class ModalLoop {
     enum Result : int { accepted = 0, cancelled = -1 };
 
     // A loop for window, whose keys go to handleKey.
-    ModalLoop(const eWidget& window, std::function<void(const eRCKey&)> handleKey);
+    ModalLoop(const eWidget& window, const std::function<void(const eRCKey&)>& handleKey);
     ~ModalLoop();
     ModalLoop(const ModalLoop&) = delete;
     ModalLoop& operator=(const ModalLoop&) = delete;
