@@ -169,7 +169,7 @@ void screenDump(benchmark::State& state) {
     ListScreen screen(static_cast<int>(state.range(0)));
     std::ofstream discard("/dev/null");
     for (auto _ : state)
-        writeScreen(discard, screen.shown(), 1);
+        writeScreen(discard, render::currentScreen(), screen.shown().getText(), 1);
 }
 
 // The picture: the screen model, then Cairo drawing it, as --screenshot does before writing.

@@ -12,7 +12,7 @@
 
 class ScriptedKeys : public KeySource {
   public:
-    explicit ScriptedKeys(std::vector<eRCKey> keys) : keys(std::move(keys)) {}
+    explicit ScriptedKeys(std::vector<eRCKey> script) : keys(std::move(script)) {}
     std::optional<eRCKey> next() override;
     std::size_t remaining() const { return keys.size() - used; }
 
@@ -37,8 +37,8 @@ class TypedKeys : public KeySource {
     std::optional<eRCKey> next() override;
 
   private:
-    TypedKeys(std::FILE* in, std::function<void()> showScreen)
-        : in(in), showScreen(std::move(showScreen)) {}
+    TypedKeys(std::FILE* input, std::function<void()> show)
+        : in(input), showScreen(std::move(show)) {}
     bool readLine(std::string& line);
 
     std::FILE* in;

@@ -21,7 +21,9 @@
 #include "plugin.h"
 #include "sandbox.h"
 #include "screendump.h"
+#include "screenmodel.h"
 #include "screenshots.h"
+#include "skin.h"
 #include "terminalui.h"
 
 namespace {
@@ -121,7 +123,7 @@ int main(int argc, char** argv) {
     }
 
     if (options->fontSize)
-        eSkin::getActive()->setValue("fontsize", *options->fontSize);
+        eSkin::getActive()->setValue(skin::fontSizeName, *options->fontSize);
     if (trace.is_open())
         CallTrace::setOutput(&trace);
     if (terminal && !terminal->start(error)) {
@@ -138,18 +140,21 @@ int main(int argc, char** argv) {
         ++screens;
         if (heap.is_open())
             heap << heapInUse() << std::endl;
+        if (terminal)
+            terminal->draw();
+        if (!dump.is_open() && !screenshots)
+            return;
+        const render::Screen screen = render::currentScreen();
         if (dump.is_open()) {
-            writeScreen(dump, waiting, screens);
+            writeScreen(dump, screen, waiting.getText(), screens);
             dump.flush();
         }
         if (screenshots && !screenshotFailed) {
             std::string problem;
-            screenshotFailed = !screenshots->write(screens, problem);
+            screenshotFailed = !screenshots->write(screen, screens, problem);
             if (screenshotFailed)
                 std::cerr << "morvane-host: --screenshot: " << problem << '\n';
         }
-        if (terminal)
-            terminal->draw();
     });
     desktop.setExhaustedHandler([](const eWidget& waiting) {
         std::cerr << "morvane-host: no keys left while \"" << waiting.getText()
@@ -161,7 +166,8 @@ int main(int argc, char** argv) {
         typed = TypedKeys::fromStandardInput(
             [&] {
                 if (lastWaiting)
-                    writeScreen(std::cout, *lastWaiting, screens);
+                    writeScreen(std::cout, render::currentScreen(), lastWaiting->getText(),
+                                screens);
                 std::cout << "keys> " << std::flush;
             },
             error);
@@ -184,6 +190,8 @@ int main(int argc, char** argv) {
             status = pluginFailed;
         }
     }
+    // The trace may hold back the last constructor's line; it ends here with every line written.
+    CallTrace::setOutput(nullptr);
     if (status == done && scripted && scripted->remaining() > 0) {
         std::cerr << "morvane-host: " << scripted->remaining() << " keys left over\n";
         status = keysLeftOver;

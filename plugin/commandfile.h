@@ -6,7 +6,7 @@
 
 class CommandFileReader {
   public:
-    explicit CommandFileReader(std::FILE* file) : file(file) {}
+    explicit CommandFileReader(std::FILE* input) : file(input) {}
     ~CommandFileReader();
     CommandFileReader(const CommandFileReader&) = delete;
     CommandFileReader& operator=(const CommandFileReader&) = delete;

@@ -10,8 +10,8 @@ class OutputReader {
     static constexpr std::size_t chunkSize = 1023;
 
     // Stops after textLimit bytes of text or chunkLimit chunks, whichever comes first.
-    OutputReader(std::FILE* file, std::size_t textLimit, std::size_t chunkLimit)
-        : file(file), textLimit(textLimit), chunkLimit(chunkLimit) {}
+    OutputReader(std::FILE* input, std::size_t maxText, std::size_t maxChunks)
+        : file(input), textLimit(maxText), chunkLimit(maxChunks) {}
 
     // The next chunk: up to and including the next line feed, but at most chunkSize bytes.
     // Its text stops at its first NUL byte. It stays valid until the next call. Returns

@@ -7,11 +7,11 @@ class eButton;
 // The activation signal of a button: it fires once each time the button is activated.
 class eActivationSignal : public sigc::signal<void()> {
   public:
-    explicit eActivationSignal(eButton& owner) : owner(owner) {}
+    explicit eActivationSignal(eButton& owner) : owner_(owner) {}
     sigc::connection connect(const SigC::Slot0<void>& slot);
 
   private:
-    eButton& owner;
+    eButton& owner_;
 };
 
 class eButton : public eWidget {
@@ -23,19 +23,17 @@ class eButton : public eWidget {
     void setShortcut(const eString& key);
     // The picture drawn beside the text for that key.
     void setShortcutPixmap(const eString& pixmap);
-    const eString& getShortcut() const { return shortcut; }
-    const eString& getShortcutPixmap() const { return shortcutPixmap; }
+    const eString& getShortcut() const { return shortcut_; }
+    const eString& getShortcutPixmap() const { return shortcutPixmap_; }
 
     void activate();
 
     eActivationSignal selected{*this};
 
-    const char* kind() const override { return "eButton"; }
-    void describe(std::ostream& out) const override;
     bool keyDown(const eRCKey& key) override;
 
   private:
-    eLabel* descr;
-    eString shortcut;
-    eString shortcutPixmap;
+    eLabel* descr_;
+    eString shortcut_;
+    eString shortcutPixmap_;
 };

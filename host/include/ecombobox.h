@@ -13,23 +13,21 @@ class eComboBox : public eWidget {
     ~eComboBox() override;
 
     // The list of entries; new entries are made with it as their list.
-    eListBox<eListBoxEntryText>* getList() { return list.get(); }
+    eListBox<eListBoxEntryText>* getList() { return list_.get(); }
+    const eListBox<eListBoxEntryText>& getList() const { return *list_; }
     // The current entry, or null when the list is empty.
     eListBoxEntryText* getCurrent() const;
     void setCurrent(eListBoxEntryText* entry, bool sendSelChanged = false);
 
-    int getOpenEntries() const { return openEntries; }
+    int getOpenEntries() const { return openEntries_; }
 
-    const char* kind() const override { return "eComboBox"; }
-    void describe(std::ostream& out) const override;
-    void describeContent(std::ostream& out, int indent) const override;
     bool keyDown(const eRCKey& key) override;
 
   private:
     // Runs the drop-down as a modal window of its own.
     void openDropDown();
 
-    std::unique_ptr<eListBox<eListBoxEntryText>> list;
-    int openEntries;
-    eLabel* descr;
+    std::unique_ptr<eListBox<eListBoxEntryText>> list_;
+    int openEntries_;
+    eLabel* descr_;
 };

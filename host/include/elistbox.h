@@ -30,14 +30,14 @@ class eListBoxEntryText : public eListBoxEntry {
     eListBoxEntryText(eListBoxBase* list, const eString& text = eString(), void* key = nullptr,
                       int align = 0);
 
-    const eString& getText() const override { return text; }
-    void* getKey() const override { return key; }
+    const eString& getText() const override { return text_; }
+    void* getKey() const override { return key_; }
     // The height of one row at the active skin's font size.
     static int getEntryHeight();
 
   private:
-    eString text;
-    void* key;
+    eString text_;
+    void* key_;
 };
 
 class eListBoxBase : public eWidget {
@@ -53,42 +53,40 @@ class eListBoxBase : public eWidget {
     void clearList();
     void setFlags(int flags);
 
-    int getFlags() const { return flags; }
-    int getEntryHeight() const { return entryHeight; }
-    const std::vector<eListBoxEntry*>& getEntries() const { return entries; }
+    int getFlags() const { return flags_; }
+    int getEntryHeight() const { return entryHeight_; }
+    const std::vector<eListBoxEntry*>& getEntries() const { return entries_; }
     eListBoxEntry* currentEntry() const;
     // The index of the current entry, or the size of the list when there is none.
-    std::size_t currentIndex() const { return current < entries.size() ? current : entries.size(); }
-    // Makes entry current if it is in the list; the call is traced as made on caller, unless
-    // caller is null.
-    void setCurrentEntry(eListBoxEntry* entry, bool sendSelChanged, const eWidget* caller);
+    std::size_t currentIndex() const {
+        return current_ < entries_.size() ? current_ : entries_.size();
+    }
+    // Makes entry current if it is in the list.
+    void setCurrentEntry(eListBoxEntry* entry, bool sendSelChanged);
 
-    // The widget that calls on this list are traced as made on.
-    const eWidget* traceTarget() const { return owner ? owner : this; }
+    // The widget an embedded list belongs to, such as its combo box; null for the others.
+    const eWidget* getOwner() const { return owner_; }
     // The current row moves by delta, staying within the list; false when it cannot move.
     bool moveCurrent(int delta);
 
     sigc::signal<void(eListBoxEntry*)> selectedSignal;
     sigc::signal<void(eListBoxEntry*)> selChangedSignal;
 
-    const char* kind() const override { return "eListBox"; }
-    void describe(std::ostream& out) const override;
-    void describeContent(std::ostream& out, int indent) const override;
     bool keyDown(const eRCKey& key) override;
 
   protected:
-    // For a list owned by another widget, such as a combo box: it has no parent, and calls
-    // on it are traced as made on its owner.
+    // For a list owned by another widget, such as a combo box: it has no parent, and acts
+    // as a part of its owner.
     struct Embedded {};
     eListBoxBase(Embedded, const eWidget& owner, int entryHeight);
 
   private:
-    const eWidget* owner = nullptr;
-    std::vector<eListBoxEntry*> entries;
+    const eWidget* owner_ = nullptr;
+    std::vector<eListBoxEntry*> entries_;
     static constexpr std::size_t none = static_cast<std::size_t>(-1);
-    std::size_t current = none;
-    int flags = 0;
-    int entryHeight;
+    std::size_t current_ = none;
+    int flags_ = 0;
+    int entryHeight_;
 };
 
 template <class T> class eListBox : public eListBoxBase {
@@ -99,7 +97,7 @@ template <class T> class eListBox : public eListBoxBase {
 
     T* getCurrent() const { return static_cast<T*>(currentEntry()); }
     void setCurrent(T* entry, bool sendSelChanged = false) {
-        setCurrentEntry(entry, sendSelChanged, this);
+        setCurrentEntry(entry, sendSelChanged);
     }
 
   protected:

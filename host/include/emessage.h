@@ -13,16 +13,16 @@ class eMessageBox : public eWindow {
     static constexpr int btOK = 1;
     static constexpr int iconError = 128;
 
-    const eString& getMessage() const { return message; }
-    int getFlags() const { return flags; }
+    const eString& getMessage() const { return message_; }
+    int getFlags() const { return flags_; }
+    int getDefaultButton() const { return defaultButton_; }
+    int getTimeout() const { return timeout_; }
 
-    const char* kind() const override { return "eMessageBox"; }
-    void describe(std::ostream& out) const override;
     bool keyDown(const eRCKey& key) override;
 
   private:
-    eString message;
-    int flags;
-    int defaultButton;
-    int timeout;
+    eString message_;
+    int flags_;
+    int defaultButton_;
+    int timeout_;
 };

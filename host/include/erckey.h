@@ -22,6 +22,3 @@ struct eRCKey {
     eKeyCode code;
     std::string text; // only for eKeyCode::text
 };
-
-// The name a colour key is bound by in eButton::setShortcut, or null for other keys.
-const char* colourName(eKeyCode code);

@@ -12,13 +12,11 @@ class eTextInputField : public eWidget {
 
     // How many characters the field shows at once; the text itself may be longer.
     void setVisibleChars(int count);
-    int getVisibleChars() const { return visibleChars; }
+    int getVisibleChars() const { return visibleChars_; }
 
-    const char* kind() const override { return "eTextInputField"; }
-    void describe(std::ostream& out) const override;
     bool keyDown(const eRCKey& key) override;
 
   private:
-    eLabel* descr;
-    int visibleChars = 20;
+    eLabel* descr_;
+    int visibleChars_ = 20;
 };

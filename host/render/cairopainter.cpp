@@ -11,8 +11,6 @@
 #include <cstring>
 #include <tuple>
 
-#include "elistbox.h"
-
 using render::Element;
 using render::Rect;
 
@@ -270,7 +268,7 @@ std::unique_ptr<CairoPainter> CairoPainter::create(std::string& error) {
     return std::unique_ptr<CairoPainter>(new CairoPainter(std::move(fonts)));
 }
 
-CairoPainter::CairoPainter(std::unique_ptr<Fonts> fonts) : fonts(std::move(fonts)) {}
+CairoPainter::CairoPainter(std::unique_ptr<Fonts> loaded) : fonts(std::move(loaded)) {}
 
 CairoPainter::~CairoPainter() = default;
 

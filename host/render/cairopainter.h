@@ -24,6 +24,6 @@ class CairoPainter {
 
   private:
     struct Fonts;
-    explicit CairoPainter(std::unique_ptr<Fonts> fonts);
+    explicit CairoPainter(std::unique_ptr<Fonts> loaded);
     std::unique_ptr<Fonts> fonts;
 };

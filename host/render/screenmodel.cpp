@@ -1,7 +1,6 @@
 #include "screenmodel.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "desktop.h"
 #include "dropdown.h"
@@ -9,176 +8,215 @@
 #include "ecombobox.h"
 #include "elistbox.h"
 #include "emessage.h"
-#include "eskin.h"
-#include "ewindow.h"
+#include "skin.h"
+#include "text.h"
 #include "textinput.h"
 
 namespace render {
 
 namespace {
 
+// Reading the widget tree: the one place that knows the widget classes.
+
+Rect rectOf(ePoint at, eSize size) {
+    return Rect{at.x, at.y, size.width, size.height};
+}
+
+void readList(Widget& widget, const eListBoxBase& list, std::size_t marked) {
+    widget.entries = &list.getEntries();
+    widget.marked = marked;
+    widget.listFlags = list.getFlags();
+    widget.rowHeight = list.getEntryHeight();
+}
+
+void readKind(Widget& widget, const eWidget& source) {
+    if (const auto dropDown = dropDownView(source)) {
+        widget.kind = Widget::Kind::dropDown;
+        readList(widget, *dropDown->list, dropDown->cursor);
+    } else if (const auto* box = dynamic_cast<const eMessageBox*>(&source)) {
+        widget.kind = Widget::Kind::messageBox;
+        widget.message = box->getMessage();
+        widget.boxFlags = box->getFlags();
+        widget.defaultButton = box->getDefaultButton();
+        widget.timeout = box->getTimeout();
+    } else if (const auto* window = dynamic_cast<const eWindow*>(&source)) {
+        widget.kind = Widget::Kind::window;
+        widget.windowState = window->getState();
+    } else if (const auto* list = dynamic_cast<const eListBoxBase*>(&source)) {
+        widget.kind = Widget::Kind::listBox;
+        readList(widget, *list, list->currentIndex());
+    } else if (const auto* combo = dynamic_cast<const eComboBox*>(&source)) {
+        widget.kind = Widget::Kind::comboBox;
+        const eListBoxEntryText* current = combo->getCurrent();
+        widget.text = current ? current->getText() : eString();
+        readList(widget, combo->getList(), combo->getList().currentIndex());
+    } else if (const auto* input = dynamic_cast<const eTextInputField*>(&source)) {
+        widget.kind = Widget::Kind::inputField;
+        widget.visibleChars = input->getVisibleChars();
+    } else if (const auto* button = dynamic_cast<const eButton*>(&source)) {
+        widget.kind = Widget::Kind::button;
+        widget.shortcut = button->getShortcut();
+        widget.shortcutPixmap = button->getShortcutPixmap();
+    } else if (dynamic_cast<const eLabel*>(&source)) {
+        widget.kind = Widget::Kind::label;
+    }
+}
+
+void readWidget(std::vector<Widget>& widgets, const eWidget& source, int depth) {
+    Widget widget;
+    widget.id = source.getId();
+    widget.depth = depth;
+    widget.placed = rectOf(source.getPosition(), source.getSize());
+    widget.rect = rectOf(source.getAbsolutePosition(), source.getSize());
+    widget.text = source.getText();
+    widget.decorated = source.hasDeco();
+    widget.focused = source.getParent() && source.getParent()->getFocus() == &source;
+    readKind(widget, source);
+    widgets.push_back(std::move(widget));
+    for (const eWidget* child : source.getChildren())
+        readWidget(widgets, *child, depth + 1);
+}
+
+// Laying the model out for the painters: reads nothing but the model.
+
 // No glyph is narrower than a pixel, so a widget never shows more characters than its width.
 std::size_t limitFor(const Rect& rect) {
     return static_cast<std::size_t>(std::max(rect.width, 1));
 }
 
-Shortcut shortcutNamed(const std::string& name) {
-    if (name == "red")
-        return Shortcut::red;
-    if (name == "green")
-        return Shortcut::green;
-    if (name == "yellow")
-        return Shortcut::yellow;
-    if (name == "blue")
-        return Shortcut::blue;
-    return Shortcut::none;
+Tone toneOf(const Widget& window) {
+    if (window.kind != Widget::Kind::messageBox)
+        return Tone::window;
+    return window.boxFlags & eMessageBox::iconError ? Tone::error : Tone::info;
 }
 
-// The last count characters of a UTF-8 text.
-std::string lastCharacters(const std::string& text, int count) {
-    std::size_t start = text.size();
-    for (int seen = 0; start > 0 && seen < count;) {
-        --start;
-        if ((static_cast<unsigned char>(text[start]) & 0xc0) != 0x80)
-            ++seen;
-    }
-    return text.substr(start);
-}
-
-Element listElement(const eListBoxBase& list, std::size_t marked, const Rect& rect,
-                    const Rect& clip) {
+Element listElement(const Widget& widget, const Rect& clip) {
     Element element;
     element.kind = Element::Kind::listBox;
-    element.rect = rect;
+    element.rect = widget.rect;
     element.clip = clip;
-    element.entries = &list.getEntries();
-    element.marked = marked;
-    element.rowHeight = std::max(1, list.getEntryHeight());
+    element.entries = widget.entries;
+    element.marked = widget.marked;
+    element.rowHeight = std::max(1, widget.rowHeight);
     return element;
 }
 
-void addWidget(Screen& screen, const eWidget& widget, const Rect& clip) {
-    const ePoint at = widget.getAbsolutePosition();
-    const Rect rect{at.x, at.y, widget.getSize().width, widget.getSize().height};
-    Element element;
-    element.rect = rect;
-    element.clip = clip;
-    bool drawn = true;
-    if (const auto* list = dynamic_cast<const eListBoxBase*>(&widget)) {
-        element = listElement(*list, list->currentIndex(), rect, clip);
-    } else if (const auto* combo = dynamic_cast<const eComboBox*>(&widget)) {
-        element.kind = Element::Kind::comboBox;
-        if (const eListBoxEntryText* current = combo->getCurrent())
-            element.text = visibleText(current->getText(), limitFor(rect));
-    } else if (const auto* input = dynamic_cast<const eTextInputField*>(&widget)) {
-        element.kind = Element::Kind::inputField;
-        element.text = lastCharacters(visibleText(input->getText(), input->getText().size()),
-                                      std::max(1, input->getVisibleChars()));
-    } else if (const auto* button = dynamic_cast<const eButton*>(&widget)) {
-        element.kind = Element::Kind::button;
-        element.text = visibleText(button->getText(), limitFor(rect));
-        element.shortcut = shortcutNamed(button->getShortcutPixmap());
-    } else if (dynamic_cast<const eLabel*>(&widget)) {
-        element.kind = Element::Kind::label;
-        element.text = visibleText(widget.getText(), limitFor(rect));
-    } else {
-        drawn = false;
-    }
-    if (drawn) {
-        element.focused = widget.getParent() && widget.getParent()->getFocus() == &widget;
-        screen.elements.push_back(std::move(element));
-    }
-    for (const eWidget* child : widget.getChildren())
-        addWidget(screen, *child, clip);
-}
-
-void addWindow(Screen& screen, const eWidget& window) {
-    const Rect client{window.getPosition().x, window.getPosition().y, window.getSize().width,
-                      window.getSize().height};
-    if (const auto dropDown = dropDownView(window)) {
-        Element list = listElement(*dropDown->list, dropDown->cursor, client, client);
+void layOutWindow(std::vector<Element>& elements, const Widget& window) {
+    const Rect& client = window.rect;
+    if (window.kind == Widget::Kind::dropDown) {
+        Element list = listElement(window, client);
+        list.widgetId = window.id;
         list.focused = true;
-        screen.elements.push_back(std::move(list));
+        list.keyFocus = true; // an open drop-down is always the top window
+        elements.push_back(std::move(list));
         return;
     }
-    const auto* box = dynamic_cast<const eMessageBox*>(&window);
-    const Tone tone =
-        !box ? Tone::window : (box->getFlags() & eMessageBox::iconError ? Tone::error : Tone::info);
-
     Element frame;
     frame.kind = Element::Kind::frame;
+    frame.widgetId = window.id;
     frame.rect = client;
     frame.clip = client;
-    frame.tone = tone;
-    screen.elements.push_back(frame);
+    frame.tone = toneOf(window);
+    elements.push_back(frame);
 
     Element title = frame;
     title.kind = Element::Kind::titleBar;
     title.rect =
-        Rect{client.x, client.y - eWindow::titleBarHeight, client.width, eWindow::titleBarHeight};
+        Rect{client.x, client.y - geometry::titleBarHeight, client.width, geometry::titleBarHeight};
     title.clip = title.rect;
-    title.text = visibleText(window.getText(), limitFor(title.rect));
-    screen.elements.push_back(std::move(title));
+    title.text = text::visible(window.text, limitFor(title.rect));
+    elements.push_back(std::move(title));
 
-    if (box) {
-        // A box with an OK button shows it below the message, focused, as its only choice.
-        const bool hasButton = box->getFlags() & eMessageBox::btOK;
-        const int buttonArea = hasButton ? 50 : 0;
-        Element message = frame;
-        message.kind = Element::Kind::message;
-        message.rect.height = std::max(0, client.height - buttonArea);
-        message.text = visibleText(box->getMessage(), limitFor(client));
-        screen.elements.push_back(std::move(message));
-        if (hasButton) {
-            Element ok;
-            ok.kind = Element::Kind::button;
-            ok.rect =
-                Rect{client.x + client.width / 2 - 50, client.y + client.height - 40, 100, 30};
-            ok.clip = client;
-            ok.text = "OK";
-            ok.focused = true;
-            screen.elements.push_back(std::move(ok));
-        }
+    if (window.kind != Widget::Kind::messageBox)
+        return;
+    // A box with an OK button shows it below the message, focused, as its only choice.
+    const bool hasButton = window.boxFlags & eMessageBox::btOK;
+    const int buttonArea = hasButton ? 50 : 0;
+    Element message = frame;
+    message.kind = Element::Kind::message;
+    message.rect.height = std::max(0, client.height - buttonArea);
+    message.text = text::visible(window.message, limitFor(client));
+    elements.push_back(std::move(message));
+    if (hasButton) {
+        Element ok;
+        ok.kind = Element::Kind::button;
+        ok.rect = Rect{client.x + client.width / 2 - 50, client.y + client.height - 40, 100, 30};
+        ok.clip = client;
+        ok.text = "OK";
+        ok.focused = true;
+        ok.keyFocus = true;
+        elements.push_back(std::move(ok));
     }
-    for (const eWidget* child : window.getChildren())
-        addWidget(screen, *child, client);
 }
 
-// The length of the UTF-8 sequence at text[pos], or 0 when it is not a valid one (overlong
-// forms, surrogates and code points past U+10FFFF included).
-std::size_t utf8Length(std::string_view text, std::size_t pos) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(pos);
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xbf;
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3;
-        low = lead == 0xe0 ? 0xa0 : 0x80;
-        high = lead == 0xed ? 0x9f : 0xbf;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4;
-        low = lead == 0xf0 ? 0x90 : 0x80;
-        high = lead == 0xf4 ? 0x8f : 0xbf;
-    } else {
-        return 0;
+// The element of a widget inside a window, or nothing for a widget that is not drawn.
+bool layOutWidget(Element& element, const Widget& widget, const Rect& clip) {
+    const Rect& rect = widget.rect;
+    element.rect = rect;
+    element.clip = clip;
+    switch (widget.kind) {
+    case Widget::Kind::listBox:
+        element = listElement(widget, clip);
+        return true;
+    case Widget::Kind::comboBox:
+        element.kind = Element::Kind::comboBox;
+        element.text = text::visible(widget.text, limitFor(rect));
+        return true;
+    case Widget::Kind::inputField:
+        element.kind = Element::Kind::inputField;
+        element.text = std::string(
+            text::lastCharacters(text::visible(widget.text, widget.text.size()),
+                                 static_cast<std::size_t>(std::max(1, widget.visibleChars))));
+        return true;
+    case Widget::Kind::button:
+        element.kind = Element::Kind::button;
+        element.text = text::visible(widget.text, limitFor(rect));
+        element.shortcut = colourNamed(widget.shortcutPixmap);
+        return true;
+    case Widget::Kind::label:
+        element.kind = Element::Kind::label;
+        element.text = text::visible(widget.text, limitFor(rect));
+        return true;
+    default:
+        return false;
     }
-    if (pos + length > text.size() || byte(pos + 1) < low || byte(pos + 1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if ((byte(pos + i) & 0xc0) != 0x80)
-            return 0;
-    return length;
+}
+
+std::vector<Element> layOut(const std::vector<Widget>& widgets) {
+    std::vector<Element> elements;
+    // The window that gets the keys is the top one.
+    int topWindow = 0;
+    for (const Widget& widget : widgets)
+        if (widget.depth == 0)
+            topWindow = widget.id;
+    Rect clip;
+    int window = 0;
+    for (const Widget& widget : widgets) {
+        if (widget.depth == 0) {
+            clip = widget.rect;
+            window = widget.id;
+            layOutWindow(elements, widget);
+            continue;
+        }
+        Element element;
+        if (!layOutWidget(element, widget, clip))
+            continue;
+        element.widgetId = widget.id;
+        element.focused = widget.focused;
+        element.keyFocus = widget.focused && widget.depth == 1 && window == topWindow;
+        elements.push_back(std::move(element));
+    }
+    return elements;
 }
 
 } // namespace
 
 Screen currentScreen() {
     Screen screen;
-    screen.fontSize = eSkin::getActive()->valueOr("fontsize", 20);
+    screen.fontSize = skin::fontSize();
     for (const eWidget* window : Desktop::instance().shownWindows())
-        addWindow(screen, *window);
+        readWidget(screen.widgets, *window, 0);
+    screen.elements = layOut(screen.widgets);
     return screen;
 }
 
@@ -195,35 +233,7 @@ std::size_t rowCapacity(const Element& list) {
 }
 
 std::string rowText(const Element& list, std::size_t index) {
-    return visibleText((*list.entries)[index]->getText(), limitFor(list.rect));
-}
-
-std::string visibleText(std::string_view text, std::size_t limit) {
-    std::string out;
-    std::size_t shown = 0;
-    for (std::size_t pos = 0; pos < text.size() && shown < limit; ++shown) {
-        const auto byte = static_cast<unsigned char>(text[pos]);
-        if (byte >= 0x20 && byte < 0x7f) {
-            out += text[pos++];
-        } else if (const std::size_t length = byte >= 0x80 ? utf8Length(text, pos) : 0) {
-            out.append(text, pos, length);
-            pos += length;
-        } else {
-            if (byte == '\n') {
-                out += "\\n";
-            } else if (byte == '\r') {
-                out += "\\r";
-            } else if (byte == '\t') {
-                out += "\\t";
-            } else {
-                char escape[5];
-                std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-                out += escape;
-            }
-            ++pos;
-        }
-    }
-    return out;
+    return text::visible((*list.entries)[index]->getText(), limitFor(list.rect));
 }
 
 } // namespace render

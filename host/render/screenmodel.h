@@ -1,12 +1,17 @@
 #pragma once
-// What the screen shows, in screen pixels: the shown windows and their widgets, bottom to top,
-// in the positions and sizes the plug-in gave them. The PNG and the terminal painters both
-// draw this model, so they show the same things.
+// What the screen shows, read once from the toolkit's widget tree: the shown windows and their
+// widgets, bottom to top. Every printer draws from this model alone, so the text dump, the PNG
+// pictures and the terminal cannot disagree:
+// - widgets: every widget in tree order, with all that the toolkit holds of it;
+// - elements: the same screen laid out in screen pixels, as the painters draw it.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "colournames.h"
+#include "screengeometry.h"
 
 class eListBoxEntry;
 
@@ -19,17 +24,60 @@ struct Rect {
     int height = 0;
 };
 
-enum class Shortcut { none, red, green, yellow, blue };
-// A window's or message box's look: message boxes tell information and errors apart.
+using Shortcut = KeyColour;
+// A window's or message box's look: message boxes tell information and errors apart, and
+// every window that is not a message box has the window tone.
 enum class Tone { window, info, error };
 
+// One widget of a shown window.
+struct Widget {
+    enum class Kind {
+        window,
+        messageBox,
+        dropDown, // the open list of a combo box, a window of the toolkit's own
+        plain,    // a widget of no kind below
+        label,
+        button,
+        comboBox,
+        inputField,
+        listBox,
+    };
+    Kind kind = Kind::plain;
+    int id = 0;
+    int depth = 0;    // 0 for a window, 1 for its children and so on
+    Rect placed;      // as given: in the parent's area, or a window's client area on the screen
+    Rect rect;        // on the screen
+    std::string text; // as the widget holds it; a combo box's is its current entry's
+    bool decorated = false;
+    bool focused = false; // its parent's focus
+    int windowState = 0;
+    // A button's colour key and the picture drawn for it, as names.
+    std::string shortcut;
+    std::string shortcutPixmap;
+    int visibleChars = 0; // of an input field
+    // A message box.
+    std::string message;
+    int boxFlags = 0;
+    int defaultButton = 0;
+    int timeout = 0;
+    // A list box, a combo box's list or a drop-down: the list's own entries, the marked one
+    // (current, or a drop-down's cursor; entries->size() when none), flags and row height.
+    const std::vector<eListBoxEntry*>* entries = nullptr;
+    std::size_t marked = 0;
+    int listFlags = 0;
+    int rowHeight = 1;
+};
+
+// One thing a painter draws.
 struct Element {
     enum class Kind { frame, titleBar, label, button, comboBox, inputField, listBox, message };
     Kind kind = Kind::frame;
-    Rect rect;        // on the screen
-    Rect clip;        // its window's area: nothing of the element is drawn outside it
-    std::string text; // in visible form (see visibleText); an input field's last characters
-    bool focused = false;
+    int widgetId = 0;      // the widget drawn, 0 for a message box's own parts
+    Rect rect;             // on the screen
+    Rect clip;             // its window's area: nothing of the element is drawn outside it
+    std::string text;      // in visible form (see text::visible); an input field's last characters
+    bool focused = false;  // its parent's focus
+    bool keyFocus = false; // the focus of the window that gets the keys: keys go to it
     Shortcut shortcut = Shortcut::none;
     Tone tone = Tone::window;
     // A list box's rows: the list's own entries, the marked (current) one, the row height.
@@ -39,9 +87,10 @@ struct Element {
 };
 
 struct Screen {
-    static constexpr int width = 720;
-    static constexpr int height = 576;
-    int fontSize = 20;
+    static constexpr int width = geometry::screenWidth;
+    static constexpr int height = geometry::screenHeight;
+    int fontSize = 0;
+    std::vector<Widget> widgets;   // in tree order, windows bottom to top
     std::vector<Element> elements; // in drawing order
 };
 
@@ -59,10 +108,5 @@ Rows visibleRows(std::size_t entries, std::size_t marked, std::size_t capacity);
 std::size_t rowCapacity(const Element& list);
 // The visible form of a list element's entry at index, no longer than the list is wide.
 std::string rowText(const Element& list, std::size_t index);
-
-// Text as a painter shows it: valid UTF-8 as it is; line ends, tabs, other control characters
-// and bytes that are not UTF-8 as \n, \r, \t and \xNN. At most limit characters are made, so
-// a long text costs no more than what fits.
-std::string visibleText(std::string_view text, std::size_t limit);
 
 } // namespace render

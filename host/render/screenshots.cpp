@@ -27,19 +27,19 @@ std::unique_ptr<Screenshots> Screenshots::open(const std::string& dir, std::stri
 }
 
 Screenshots::~Screenshots() {
-    ::close(directory);
+    ::close(directory_);
 }
 
-bool Screenshots::write(int number, std::string& error) const {
+bool Screenshots::write(const render::Screen& screen, int number, std::string& error) const {
     char name[32];
     std::snprintf(name, sizeof name, "screen-%04d.png", number);
-    const int fd = openat(directory, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = openat(directory_, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         error = std::string("cannot write ") + name + ": " + std::strerror(errno);
         return false;
     }
     std::string problem;
-    bool written = painter->writePng(render::currentScreen(), fd, problem);
+    bool written = painter_->writePng(screen, fd, problem);
     if (::close(fd) != 0 && written) {
         problem = std::strerror(errno);
         written = false;

@@ -15,12 +15,12 @@ class Screenshots {
     Screenshots(const Screenshots&) = delete;
     Screenshots& operator=(const Screenshots&) = delete;
 
-    // Writes the screen as it is now as picture number.
-    bool write(int number, std::string& error) const;
+    // Writes screen as picture number.
+    bool write(const render::Screen& screen, int number, std::string& error) const;
 
   private:
     Screenshots(int directory, std::unique_ptr<CairoPainter> painter)
-        : directory(directory), painter(std::move(painter)) {}
-    int directory;
-    std::unique_ptr<CairoPainter> painter;
+        : directory_(directory), painter_(std::move(painter)) {}
+    int directory_;
+    std::unique_ptr<CairoPainter> painter_;
 };

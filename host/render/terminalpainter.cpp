@@ -79,7 +79,8 @@ struct Cells {
 // Scales the 720x576 screen onto the terminal's cells.
 class Scale {
   public:
-    Scale(int columns, int lines) : columns(columns), lines(lines) {}
+    Scale(int terminalColumns, int terminalLines)
+        : columns(terminalColumns), lines(terminalLines) {}
 
     Cells cells(const Rect& rect) const {
         Cells cells{column(rect.x), line(rect.y), column(rect.x + rect.width),
@@ -141,7 +142,8 @@ int widthOf(const std::vector<Glyph>& text) {
 
 class Painter {
   public:
-    Painter(Scale scale, int columns, int lines) : scale(scale), screen{0, 0, columns, lines} {}
+    Painter(Scale cellScale, int columns, int lines)
+        : scale(cellScale), screen{0, 0, columns, lines} {}
 
     std::optional<Cell> caret() const { return caretCell; }
 

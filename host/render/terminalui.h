@@ -34,8 +34,8 @@ class TerminalUi : public KeySource {
     std::optional<eRCKey> next() override;
 
   private:
-    TerminalUi(int tty, int log, std::string logPath)
-        : tty(tty), log(log), logPath(std::move(logPath)) {}
+    TerminalUi(int device, int logFile, std::string logFilePath)
+        : tty(device), log(logFile), logPath(std::move(logFilePath)) {}
     static bool tooSmall();
     int tty;
     int log;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "erckey.h"
-#include "estring.h"
 
 class eWidget;
 
@@ -21,18 +20,15 @@ class Desktop {
   public:
     static Desktop& instance();
 
-    static constexpr int screenWidth = 720;
-    static constexpr int screenHeight = 576;
-
     void setKeySource(KeySource* source) { keys = source; }
     // Called each time a modal loop starts waiting for a key, with the waiting window.
-    void setWaitObserver(std::function<void(const eWidget&)> observer) {
-        waitObserver = std::move(observer);
+    void setWaitObserver(const std::function<void(const eWidget&)>& observer) {
+        waitObserver = observer;
     }
     // Called when a modal loop waits and no key will come; if it returns, that loop ends
-    // with the code -1.
-    void setExhaustedHandler(std::function<void(const eWidget&)> handler) {
-        exhaustedHandler = std::move(handler);
+    // cancelled.
+    void setExhaustedHandler(const std::function<void(const eWidget&)>& handler) {
+        exhaustedHandler = handler;
     }
 
     // Shown windows, bottom to top.

@@ -1,5 +1,5 @@
 #pragma once
-// What the painters need of an open combo box list, a toolkit-internal window.
+// What the screen model reads of an open combo box list, a window of the toolkit's own.
 
 #include <cstddef>
 #include <optional>

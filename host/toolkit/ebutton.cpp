@@ -1,41 +1,31 @@
 #include "ebutton.h"
 
-#include <ostream>
-
-#include "calltrace.h"
-#include "visibletext.h"
+#include "tracedwidget.h"
 
 sigc::connection eActivationSignal::connect(const SigC::Slot0<void>& slot) {
-    CallTrace::call(&owner, "selected.connect");
+    const CallTrace call(owner_.getId(), "selected.connect");
     return sigc::signal<void()>::connect(slot);
 }
 
 eButton::eButton(eWidget* parent, eLabel* descr, int takefocus, const char* deco)
-    : eWidget(parent, takefocus), descr(descr) {
-    CallTrace::call(this, "eButton", static_cast<const eWidget*>(parent),
-                    static_cast<const eWidget*>(descr), takefocus, deco);
+    : eWidget(parent, takefocus), descr_(descr) {
+    const CallTrace call(CallTrace::Construction{}, getId(), "eButton", tracedWidget(parent),
+                         tracedWidget(descr), takefocus, deco);
 }
 
 void eButton::setShortcut(const eString& key) {
-    CallTrace::call(this, "setShortcut", static_cast<const std::string&>(key));
-    shortcut = key;
+    const CallTrace call(getId(), "setShortcut", key);
+    shortcut_ = key;
 }
 
 void eButton::setShortcutPixmap(const eString& pixmap) {
-    CallTrace::call(this, "setShortcutPixmap", static_cast<const std::string&>(pixmap));
-    shortcutPixmap = pixmap;
+    const CallTrace call(getId(), "setShortcutPixmap", pixmap);
+    shortcutPixmap_ = pixmap;
 }
 
 void eButton::activate() {
+    const CallTrace::ClientCode slots;
     selected.emit();
-}
-
-void eButton::describe(std::ostream& out) const {
-    eWidget::describe(out);
-    if (!shortcut.empty())
-        out << " shortcut " << quoted(shortcut);
-    if (!shortcutPixmap.empty())
-        out << " pixmap " << quoted(shortcutPixmap);
 }
 
 bool eButton::keyDown(const eRCKey& key) {

@@ -1,55 +1,47 @@
 #include "ecombobox.h"
 
 #include <algorithm>
-#include <ostream>
 
-#include "calltrace.h"
+#include "desktop.h"
 #include "dropdown.h"
-#include "entrydump.h"
-#include "ewindow.h"
+#include "modalloop.h"
+#include "tracedwidget.h"
 
 namespace {
 
 // The opened list of a combo box: a modal window below it where up and down move a cursor,
 // ok makes the entry under the cursor current and exit leaves the current entry as it was.
-class DropDown : public eWindow {
+class DropDown : public eWidget {
   public:
-    DropDown(eComboBox& combo, eListBoxBase& list)
-        : eWindow(Untraced{}, 0), combo(combo), list(list) {
+    DropDown(const eComboBox& combo, eListBoxBase& list) : list_(list) {
         const ePoint origin = combo.getAbsolutePosition();
         const auto& entries = list.getEntries();
         const auto found = std::find(entries.begin(), entries.end(), list.currentEntry());
-        cursor = found == entries.end() ? 0 : static_cast<std::size_t>(found - entries.begin());
+        cursor_ = found == entries.end() ? 0 : static_cast<std::size_t>(found - entries.begin());
         const auto rows = std::clamp<std::size_t>(
             entries.size(), 1, static_cast<std::size_t>(std::max(1, combo.getOpenEntries())));
-        position = ePoint(origin.x, origin.y + combo.getSize().height);
-        size = eSize(combo.getSize().width, static_cast<int>(rows) * list.getEntryHeight());
-    }
-
-    const char* kind() const override { return "eComboBox list"; }
-
-    void describeContent(std::ostream& out, int indent) const override {
-        describeEntries(out, indent, list, cursor, "cursor");
+        position_ = ePoint(origin.x, origin.y + combo.getSize().height);
+        size_ = eSize(combo.getSize().width, static_cast<int>(rows) * list.getEntryHeight());
     }
 
     bool keyDown(const eRCKey& key) override {
-        const std::size_t count = list.getEntries().size();
+        const std::size_t count = list_.getEntries().size();
         switch (key.code) {
         case eKeyCode::up:
-            if (cursor > 0)
-                --cursor;
+            if (cursor_ > 0)
+                --cursor_;
             break;
         case eKeyCode::down:
-            if (cursor + 1 < count)
-                ++cursor;
+            if (cursor_ + 1 < count)
+                ++cursor_;
             break;
         case eKeyCode::ok:
-            if (cursor < count)
-                list.setCurrentEntry(list.getEntries()[cursor], true, nullptr);
-            endLoop(0);
+            if (cursor_ < count)
+                list_.setCurrentEntry(list_.getEntries()[cursor_], true);
+            ModalLoop::finish(*this, ModalLoop::accepted);
             break;
         case eKeyCode::exit:
-            endLoop(-1);
+            ModalLoop::finish(*this, ModalLoop::cancelled);
             break;
         default:
             break;
@@ -58,17 +50,17 @@ class DropDown : public eWindow {
     }
 
     void run() {
-        showWidget();
-        runLoop();
-        hideWidget();
+        Desktop::instance().raise(*this);
+        ModalLoop loop(*this, [this](const eRCKey& key) { keyDown(key); });
+        loop.run();
+        Desktop::instance().remove(*this);
     }
 
-    DropDownView view() const { return {&list, cursor}; }
+    DropDownView view() const { return {&list_, cursor_}; }
 
   private:
-    eComboBox& combo;
-    eListBoxBase& list;
-    std::size_t cursor;
+    eListBoxBase& list_;
+    std::size_t cursor_;
 };
 
 } // namespace
@@ -82,37 +74,26 @@ std::optional<DropDownView> dropDownView(const eWidget& window) {
 eComboBox::eComboBox(eWidget* parent, int openEntries, eLabel* descr, int takefocus,
                      const char* deco)
     : eWidget(parent, takefocus),
-      list(new eListBox<eListBoxEntryText>(eListBox<eListBoxEntryText>::Embedded{}, *this)),
-      openEntries(openEntries), descr(descr) {
-    CallTrace::call(this, "eComboBox", static_cast<const eWidget*>(parent), openEntries,
-                    static_cast<const eWidget*>(descr), takefocus, deco);
+      list_(new eListBox<eListBoxEntryText>(eListBox<eListBoxEntryText>::Embedded{}, *this)),
+      openEntries_(openEntries), descr_(descr) {
+    const CallTrace call(CallTrace::Construction{}, getId(), "eComboBox", tracedWidget(parent),
+                         openEntries, tracedWidget(descr), takefocus, deco);
 }
 
 eComboBox::~eComboBox() = default;
 
 eListBoxEntryText* eComboBox::getCurrent() const {
-    return list->getCurrent();
+    return list_->getCurrent();
 }
 
 void eComboBox::setCurrent(eListBoxEntryText* entry, bool sendSelChanged) {
-    list->setCurrentEntry(entry, sendSelChanged, this);
-}
-
-void eComboBox::describe(std::ostream& out) const {
-    // A combo box shows the text of its current entry.
-    const eListBoxEntryText* current = getCurrent();
-    describeAs(out, current ? current->getText() : eString());
-    out << " entries " << list->getEntries().size();
-}
-
-void eComboBox::describeContent(std::ostream& out, int indent) const {
-    list->describeContent(out, indent);
+    list_->setCurrentEntry(entry, sendSelChanged);
 }
 
 void eComboBox::openDropDown() {
-    if (list->getEntries().empty())
+    if (list_->getEntries().empty())
         return;
-    DropDown dropDown(*this, *list);
+    DropDown dropDown(*this, *list_);
     dropDown.run();
 }
 
@@ -122,10 +103,10 @@ bool eComboBox::keyDown(const eRCKey& key) {
         openDropDown();
         return true;
     case eKeyCode::left:
-        list->moveCurrent(-1);
+        list_->moveCurrent(-1);
         return true;
     case eKeyCode::right:
-        list->moveCurrent(+1);
+        list_->moveCurrent(+1);
         return true;
     default:
         return false;

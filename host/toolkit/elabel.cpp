@@ -1,8 +1,9 @@
 #include "elabel.h"
 
-#include "calltrace.h"
+#include "tracedwidget.h"
 
 eLabel::eLabel(eWidget* parent, int flags, int takefocus, const char* deco)
     : eWidget(parent, takefocus) {
-    CallTrace::call(this, "eLabel", static_cast<const eWidget*>(parent), flags, takefocus, deco);
+    const CallTrace call(CallTrace::Construction{}, getId(), "eLabel", tracedWidget(parent), flags,
+                         takefocus, deco);
 }

@@ -1,12 +1,10 @@
 #include "elistbox.h"
 
 #include <algorithm>
-#include <ostream>
 
-#include "calltrace.h"
-#include "entrydump.h"
 #include "entrypool.h"
-#include "eskin.h"
+#include "skin.h"
+#include "tracedwidget.h"
 
 eListBoxEntry::eListBoxEntry(eListBoxBase* list) {
     list->append(this, false, false);
@@ -20,89 +18,89 @@ void eListBoxEntry::operator delete(void* entry, std::size_t size) noexcept {
     entrypool::release(entry, size);
 }
 
+namespace {
+
+// The id that calls on a list are traced with: its owner's for an embedded list, whose calls
+// the plug-in makes through its owner.
+int tracedId(const eListBoxBase& list) {
+    return list.getOwner() ? list.getOwner()->getId() : list.getId();
+}
+
+} // namespace
+
 static_assert(sizeof(eListBoxEntryText) <= entrypool::slotSize,
               "a text entry must fit a slot of the entry pool");
 
 eListBoxEntryText::eListBoxEntryText(eListBoxBase* list, const eString& text, void* key, int)
-    : eListBoxEntry(list), text(text), key(key) {
-    CallTrace::call(list->traceTarget(), "eListBoxEntryText", static_cast<const std::string&>(text),
-                    static_cast<const void*>(key));
+    : eListBoxEntry(list), text_(text), key_(key) {
+    const CallTrace call(tracedId(*list), "eListBoxEntryText", text, static_cast<const void*>(key));
 }
 
 int eListBoxEntryText::getEntryHeight() {
-    return eSkin::getActive()->valueOr("fontsize", 20) + 6;
+    return skin::fontSize() + 6;
 }
 
 eListBoxBase::eListBoxBase(eWidget* parent, const eWidget* descr, int takefocus, int entryHeight,
                            const char* deco)
-    : eWidget(parent, takefocus), entryHeight(entryHeight) {
-    CallTrace::call(this, "eListBox", static_cast<const eWidget*>(parent), descr, takefocus,
-                    entryHeight, deco);
+    : eWidget(parent, takefocus), entryHeight_(entryHeight) {
+    const CallTrace call(CallTrace::Construction{}, getId(), "eListBox", tracedWidget(parent),
+                         tracedWidget(descr), takefocus, entryHeight, deco);
 }
 
 eListBoxBase::eListBoxBase(Embedded, const eWidget& owner, int entryHeight)
-    : eWidget(nullptr, 0), owner(&owner), entryHeight(entryHeight) {}
+    : eWidget(nullptr, 0), owner_(&owner), entryHeight_(entryHeight) {}
 
 eListBoxBase::~eListBoxBase() {
-    for (eListBoxEntry* entry : entries)
+    for (eListBoxEntry* entry : entries_)
         delete entry;
 }
 
 void eListBoxBase::append(eListBoxEntry* entry, bool, bool) {
-    entries.push_back(entry);
+    entries_.push_back(entry);
 }
 
 void eListBoxBase::clearList() {
-    CallTrace::call(traceTarget(), "clearList");
-    for (eListBoxEntry* entry : entries)
+    const CallTrace call(tracedId(*this), "clearList");
+    for (eListBoxEntry* entry : entries_)
         delete entry;
-    entries.clear();
-    current = none;
+    entries_.clear();
+    current_ = none;
 }
 
-void eListBoxBase::setFlags(int newFlags) {
-    CallTrace::call(this, "setFlags", newFlags);
-    flags = newFlags;
+void eListBoxBase::setFlags(int flags) {
+    const CallTrace call(getId(), "setFlags", flags);
+    flags_ = flags;
 }
 
 eListBoxEntry* eListBoxBase::currentEntry() const {
-    return current < entries.size() ? entries[current] : nullptr;
+    return current_ < entries_.size() ? entries_[current_] : nullptr;
 }
 
-void eListBoxBase::setCurrentEntry(eListBoxEntry* entry, bool sendSelChanged,
-                                   const eWidget* caller) {
-    const auto found = std::find(entries.begin(), entries.end(), entry);
-    if (caller && CallTrace::enabled()) {
-        const int index = found == entries.end() ? -1 : static_cast<int>(found - entries.begin());
-        CallTrace::call(caller, "setCurrent", index, sendSelChanged);
-    }
-    if (found == entries.end())
+void eListBoxBase::setCurrentEntry(eListBoxEntry* entry, bool sendSelChanged) {
+    const auto found = std::find(entries_.begin(), entries_.end(), entry);
+    const int index = found == entries_.end() ? -1 : static_cast<int>(found - entries_.begin());
+    const CallTrace call(tracedId(*this), "setCurrent", index, sendSelChanged);
+    if (found == entries_.end())
         return;
-    current = static_cast<std::size_t>(found - entries.begin());
-    if (sendSelChanged)
+    current_ = static_cast<std::size_t>(found - entries_.begin());
+    if (sendSelChanged) {
+        const CallTrace::ClientCode slots;
         selChangedSignal.emit(entry);
+    }
 }
 
 bool eListBoxBase::moveCurrent(int delta) {
-    if (entries.empty())
+    if (entries_.empty())
         return false;
-    const auto last = static_cast<long>(entries.size()) - 1;
-    const long from = current == none ? (delta > 0 ? -1 : last + 1) : static_cast<long>(current);
+    const auto last = static_cast<long>(entries_.size()) - 1;
+    const long from = current_ == none ? (delta > 0 ? -1 : last + 1) : static_cast<long>(current_);
     const long to = std::clamp(from + delta, 0L, last);
     if (to == from)
         return false;
-    current = static_cast<std::size_t>(to);
-    selChangedSignal.emit(entries[current]);
+    current_ = static_cast<std::size_t>(to);
+    const CallTrace::ClientCode slots;
+    selChangedSignal.emit(entries_[current_]);
     return true;
-}
-
-void eListBoxBase::describe(std::ostream& out) const {
-    eWidget::describe(out);
-    out << " flags " << flags << " rows of " << entryHeight;
-}
-
-void eListBoxBase::describeContent(std::ostream& out, int indent) const {
-    describeEntries(out, indent, *this, current, "current");
 }
 
 bool eListBoxBase::keyDown(const eRCKey& key) {
@@ -112,8 +110,10 @@ bool eListBoxBase::keyDown(const eRCKey& key) {
     case eKeyCode::down:
         return moveCurrent(+1);
     case eKeyCode::ok:
-        if (eListBoxEntry* entry = currentEntry())
+        if (eListBoxEntry* entry = currentEntry()) {
+            const CallTrace::ClientCode slots;
             selectedSignal.emit(entry);
+        }
         return true;
     default:
         return false;

@@ -1,49 +1,34 @@
 #include "emessage.h"
 
 #include <algorithm>
-#include <ostream>
 
 #include "calltrace.h"
-#include "desktop.h"
-#include "eskin.h"
-#include "visibletext.h"
-
-namespace {
-
-// A rough text width: the skin's font draws about half its size per character.
-int textWidth(const eString& text) {
-    const int fontSize = eSkin::getActive()->valueOr("fontsize", 20);
-    return static_cast<int>(text.size()) * fontSize / 2;
-}
-
-} // namespace
+#include "modalloop.h"
+#include "screengeometry.h"
+#include "skin.h"
+#include "text.h"
 
 eMessageBox::eMessageBox(const eString& message, const eString& caption, int flags,
                          int defaultButton, int timeout)
-    : eWindow(Untraced{}, 0), message(message), flags(flags), defaultButton(defaultButton),
-      timeout(timeout) {
-    traced = true;
-    CallTrace::call(this, "eMessageBox", static_cast<const std::string&>(message),
-                    static_cast<const std::string&>(caption), flags, defaultButton, timeout);
-    text = caption;
-    const int width = std::clamp(std::max(textWidth(message), textWidth(caption)) + 60, 240,
-                                 Desktop::screenWidth - 40);
+    : eWindow(0), message_(message), flags_(flags), defaultButton_(defaultButton),
+      timeout_(timeout) {
+    const CallTrace call(CallTrace::Construction{}, getId(), "eMessageBox", message, caption, flags,
+                         defaultButton, timeout);
+    text_ = caption;
+    const int fontSize = skin::fontSize();
+    const int width = std::clamp(
+        std::max(text::roughWidth(message, fontSize), text::roughWidth(caption, fontSize)) + 60,
+        240, geometry::screenWidth - 40);
     const int height = (flags & btOK) ? 110 : 70;
-    size = eSize(width, height);
-    position = ePoint((Desktop::screenWidth - width) / 2,
-                      (Desktop::screenHeight - height + titleBarHeight) / 2);
-}
-
-void eMessageBox::describe(std::ostream& out) const {
-    eWidget::describe(out);
-    out << " message " << quoted(message) << " (" << flags << ", " << defaultButton << ", "
-        << timeout << ')';
+    size_ = eSize(width, height);
+    position_ = ePoint((geometry::screenWidth - width) / 2,
+                       (geometry::screenHeight - height + geometry::titleBarHeight) / 2);
 }
 
 bool eMessageBox::keyDown(const eRCKey& key) {
     if (key.code == eKeyCode::ok)
-        endLoop(0);
+        ModalLoop::finish(*this, ModalLoop::accepted);
     else if (key.code == eKeyCode::exit)
-        endLoop(-1);
+        ModalLoop::finish(*this, ModalLoop::cancelled);
     return true;
 }

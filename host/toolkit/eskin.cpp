@@ -1,6 +1,25 @@
 #include "eskin.h"
 
+#include <map>
+#include <string>
+
 #include "calltrace.h"
+#include "skin.h"
+
+namespace {
+
+// The one skin there is: the host sets its values before the plug-in runs.
+std::map<std::string, int>& activeValues() {
+    static std::map<std::string, int> values;
+    return values;
+}
+
+int valueOr(const std::string& name, int defaultValue) {
+    const auto found = activeValues().find(name);
+    return found == activeValues().end() ? defaultValue : found->second;
+}
+
+} // namespace
 
 eSkin* eSkin::getActive() {
     static eSkin active;
@@ -8,16 +27,14 @@ eSkin* eSkin::getActive() {
 }
 
 int eSkin::queryValue(const eString& name, int defaultValue) const {
-    CallTrace::call(nullptr, "eSkin::queryValue", static_cast<const std::string&>(name),
-                    defaultValue);
+    const CallTrace call(0, "eSkin::queryValue", name, defaultValue);
     return valueOr(name, defaultValue);
 }
 
-int eSkin::valueOr(const std::string& name, int defaultValue) const {
-    const auto found = values.find(name);
-    return found == values.end() ? defaultValue : found->second;
+void eSkin::setValue(const eString& name, int value) {
+    activeValues()[name] = value;
 }
 
-void eSkin::setValue(const eString& name, int value) {
-    values[name] = value;
+int skin::fontSize() {
+    return valueOr(fontSizeName, defaultFontSize);
 }

@@ -16,10 +16,10 @@ eString& eString::sprintf(const char* format, ...) {
         clear();
     } else {
         // vsnprintf writes a terminating NUL; std::string always has room for one.
-        resize(static_cast<size_type>(length));
+        assign(static_cast<size_type>(length), '\0');
         std::vsnprintf(data(), static_cast<size_t>(length) + 1, format, args);
     }
     va_end(args);
-    CallTrace::call(nullptr, "eString::sprintf", format, static_cast<const std::string&>(*this));
+    const CallTrace call(0, "eString::sprintf", format, static_cast<const std::string&>(*this));
     return *this;
 }

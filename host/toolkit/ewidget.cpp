@@ -1,167 +1,121 @@
 #include "ewidget.h"
 
 #include <algorithm>
-#include <ostream>
 
 #include "calltrace.h"
 #include "desktop.h"
-#include "ewindow.h"
-#include "visibletext.h"
+#include "modalloop.h"
+#include "screengeometry.h"
 
 namespace {
 int lastWidgetId = 0;
 }
 
 eWidget::eWidget(eWidget* parent, int takefocus)
-    : parent(parent), takefocus(takefocus), id(++lastWidgetId) {
-    if (parent)
-        parent->children.push_back(this);
+    : parent_(parent), takefocus_(takefocus), id_(++lastWidgetId) {
+    if (parent_)
+        parent_->children_.push_back(this);
 }
 
 eWidget::~eWidget() {
     // Children go first, last created first; each is detached so it does not
     // touch this list while it is being emptied.
-    while (!children.empty()) {
-        eWidget* child = children.back();
-        children.pop_back();
-        child->parent = nullptr;
+    while (!children_.empty()) {
+        eWidget* child = children_.back();
+        children_.pop_back();
+        child->parent_ = nullptr;
         delete child;
     }
-    if (parent) {
-        auto& siblings = parent->children;
+    if (parent_) {
+        auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-        if (parent->focus == this)
-            parent->focus = nullptr;
+        if (parent_->focus_ == this)
+            parent_->focus_ = nullptr;
     }
     Desktop::instance().remove(*this);
 }
 
 void eWidget::move(const ePoint& where) {
-    CallTrace::call(this, "move", where);
+    const CallTrace call(id_, "move", traced::Point{where.x, where.y});
     // A top-level window is placed by its frame, whose title bar lies above the client area.
-    position = parent ? where : ePoint(where.x, where.y + eWindow::titleBarHeight);
+    position_ = parent_ ? where : ePoint(where.x, where.y + geometry::titleBarHeight);
 }
 
 void eWidget::resize(const eSize& newSize) {
-    CallTrace::call(this, "resize", newSize);
-    size = parent ? newSize
-                  : eSize(newSize.width, std::max(0, newSize.height - eWindow::titleBarHeight));
+    const CallTrace call(id_, "resize", traced::Size{newSize.width, newSize.height});
+    size_ = parent_ ? newSize
+                    : eSize(newSize.width, std::max(0, newSize.height - geometry::titleBarHeight));
 }
 
 void eWidget::setText(const eString& newText) {
-    CallTrace::call(this, "setText", static_cast<const std::string&>(newText));
-    text = newText;
+    const CallTrace call(id_, "setText", newText);
+    text_ = newText;
 }
 
 int eWidget::loadDeco() {
-    CallTrace::call(this, "loadDeco");
-    decoLoaded = true;
+    const CallTrace call(id_, "loadDeco");
+    decoLoaded_ = true;
     return 0;
 }
 
 void eWidget::show() {
-    CallTrace::call(this, "show");
-    showWidget();
-}
-
-void eWidget::hide() {
-    CallTrace::call(this, "hide");
-    hideWidget();
-}
-
-int eWidget::exec() {
-    CallTrace::call(this, "exec");
-    return runLoop();
-}
-
-void eWidget::close(int code) {
-    CallTrace::call(this, "close", code);
-    endLoop(code);
-}
-
-void eWidget::accept() {
-    CallTrace::call(this, "accept");
-    endLoop(0);
-}
-
-void eWidget::setFocus(eWidget* child) {
-    CallTrace::call(this, "setFocus", static_cast<const eWidget*>(child));
-    if (child && child->parent == this && child->takesFocus())
-        focus = child;
-}
-
-void eWidget::showWidget() {
-    if (!parent)
+    const CallTrace call(id_, "show");
+    if (!parent_)
         Desktop::instance().raise(*this);
-    if (!focus)
+    if (!focus_)
         stepFocus(+1);
 }
 
-void eWidget::hideWidget() {
-    if (!parent)
+void eWidget::hide() {
+    const CallTrace call(id_, "hide");
+    if (!parent_)
         Desktop::instance().remove(*this);
 }
 
-int eWidget::runLoop() {
-    // A window already in its loop cannot run a second one inside it.
-    if (inLoop)
-        return -1;
-    inLoop = true;
-    closeRequested = false;
-    closeCode = 0;
-    while (!closeRequested) {
-        const auto key = Desktop::instance().waitForKey(*this);
-        if (!key) {
-            closeCode = -1;
-            break;
-        }
-        keyDown(*key);
-    }
-    inLoop = false;
-    closeRequested = false;
-    return closeCode;
+int eWidget::exec() {
+    const CallTrace call(id_, "exec");
+    ModalLoop loop(*this, [this](const eRCKey& key) { keyDown(key); });
+    return loop.run();
 }
 
-void eWidget::endLoop(int code) {
-    closeRequested = true;
-    closeCode = code;
+void eWidget::close(int code) {
+    const CallTrace call(id_, "close", code);
+    ModalLoop::finish(*this, code);
+}
+
+void eWidget::accept() {
+    const CallTrace call(id_, "accept");
+    ModalLoop::finish(*this, ModalLoop::accepted);
+}
+
+void eWidget::setFocus(eWidget* child) {
+    const CallTrace call(id_, "setFocus", traced::Widget{child ? child->id_ : 0});
+    if (child && child->parent_ == this && child->takesFocus())
+        focus_ = child;
 }
 
 ePoint eWidget::getAbsolutePosition() const {
-    if (!parent)
-        return position;
-    const ePoint origin = parent->getAbsolutePosition();
-    return ePoint(origin.x + position.x, origin.y + position.y);
+    if (!parent_)
+        return position_;
+    const ePoint origin = parent_->getAbsolutePosition();
+    return ePoint(origin.x + position_.x, origin.y + position_.y);
 }
 
 void eWidget::stepFocus(int direction) {
     std::vector<eWidget*> focusable;
-    std::copy_if(children.begin(), children.end(), std::back_inserter(focusable),
+    std::copy_if(children_.begin(), children_.end(), std::back_inserter(focusable),
                  [](const eWidget* child) { return child->takesFocus(); });
     if (focusable.empty())
         return;
-    const auto found = std::find(focusable.begin(), focusable.end(), focus);
+    const auto found = std::find(focusable.begin(), focusable.end(), focus_);
     if (found == focusable.end()) {
-        focus = direction > 0 ? focusable.front() : focusable.back();
+        focus_ = direction > 0 ? focusable.front() : focusable.back();
         return;
     }
     const auto count = static_cast<std::ptrdiff_t>(focusable.size());
     const auto index = (found - focusable.begin() + direction + count) % count;
-    focus = focusable[static_cast<std::size_t>(index)];
+    focus_ = focusable[static_cast<std::size_t>(index)];
 }
-
-void eWidget::describe(std::ostream& out) const {
-    describeAs(out, text);
-}
-
-void eWidget::describeAs(std::ostream& out, const std::string& shownText) const {
-    out << kind() << ' ' << quoted(shownText) << " at " << position.x << ',' << position.y
-        << " size " << size.width << 'x' << size.height;
-    if (decoLoaded)
-        out << " deco";
-}
-
-void eWidget::describeContent(std::ostream&, int) const {}
 
 bool eWidget::keyDown(const eRCKey&) {
     return false;

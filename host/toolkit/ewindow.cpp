@@ -1,35 +1,26 @@
 #include "ewindow.h"
 
-#include <ostream>
-
 #include "calltrace.h"
+#include "colournames.h"
 #include "ebutton.h"
+#include "modalloop.h"
 
-eWindow::eWindow(int state) : eWidget(nullptr, 0), traced(true), state(state) {
-    CallTrace::call(this, "eWindow", state);
+eWindow::eWindow(int state) : eWidget(nullptr, 0), state_(state) {
+    const CallTrace call(CallTrace::Construction{}, getId(), "eWindow", state);
 }
 
-eWindow::eWindow(Untraced, int state) : eWidget(nullptr, 0), traced(false), state(state) {}
-
 eWindow::~eWindow() {
-    if (traced)
-        CallTrace::call(this, "destroy");
+    const CallTrace call(getId(), "destroy");
 }
 
 void eWindow::cmove(const ePoint& clientPosition) {
-    CallTrace::call(this, "cmove", clientPosition);
-    position = clientPosition;
+    const CallTrace call(getId(), "cmove", traced::Point{clientPosition.x, clientPosition.y});
+    position_ = clientPosition;
 }
 
 void eWindow::cresize(const eSize& clientSize) {
-    CallTrace::call(this, "cresize", clientSize);
-    size = clientSize;
-}
-
-void eWindow::describe(std::ostream& out) const {
-    eWidget::describe(out);
-    if (state != 0)
-        out << " state " << state;
+    const CallTrace call(getId(), "cresize", traced::Size{clientSize.width, clientSize.height});
+    size_ = clientSize;
 }
 
 namespace {
@@ -47,7 +38,7 @@ eButton* findShortcut(const eWidget& widget, const char* colour) {
 } // namespace
 
 bool eWindow::keyDown(const eRCKey& key) {
-    if (const char* colour = colourName(key.code)) {
+    if (const char* colour = colourName(colourOf(key.code))) {
         if (eButton* button = findShortcut(*this, colour))
             button->activate();
         return true;
@@ -55,15 +46,15 @@ bool eWindow::keyDown(const eRCKey& key) {
     switch (key.code) {
     case eKeyCode::up:
     case eKeyCode::down:
-        if (!(focus && focus->keyDown(key)))
+        if (!(focus_ && focus_->keyDown(key)))
             stepFocus(key.code == eKeyCode::down ? +1 : -1);
         return true;
     case eKeyCode::exit:
-        endLoop(-1);
+        ModalLoop::finish(*this, ModalLoop::cancelled);
         return true;
     default:
-        if (focus)
-            focus->keyDown(key);
+        if (focus_)
+            focus_->keyDown(key);
         return true;
     }
 }

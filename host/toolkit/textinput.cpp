@@ -1,43 +1,20 @@
 #include "textinput.h"
 
-#include <ostream>
-
-#include "calltrace.h"
+#include "text.h"
+#include "tracedwidget.h"
 
 eTextInputField::eTextInputField(eWidget* parent, eLabel* descr, eTextInputFieldHelpWidget* help,
                                  const char* deco)
-    : eWidget(parent, 1), descr(descr) {
-    CallTrace::call(this, "eTextInputField", static_cast<const eWidget*>(parent),
-                    static_cast<const eWidget*>(descr), static_cast<const void*>(help), deco);
+    : eWidget(parent, 1), descr_(descr) {
+    const CallTrace call(CallTrace::Construction{}, getId(), "eTextInputField",
+                         tracedWidget(parent), tracedWidget(descr), static_cast<const void*>(help),
+                         deco);
 }
 
 void eTextInputField::setVisibleChars(int count) {
-    CallTrace::call(this, "setVisibleChars", count);
-    visibleChars = count;
+    const CallTrace call(getId(), "setVisibleChars", count);
+    visibleChars_ = count;
 }
-
-void eTextInputField::describe(std::ostream& out) const {
-    eWidget::describe(out);
-    out << " chars " << visibleChars;
-}
-
-namespace {
-
-// Removes the last character: a whole UTF-8 sequence, or a single byte that is not part of one.
-void eraseLastCharacter(eString& text) {
-    if (text.empty())
-        return;
-    const auto byteAt = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const std::size_t last = text.size() - 1;
-    std::size_t start = last;
-    while (start > 0 && last - start < 3 && (byteAt(start) & 0xc0) == 0x80)
-        --start;
-    if (start != last && (byteAt(start) & 0xc0) != 0xc0)
-        start = last;
-    text.erase(start);
-}
-
-} // namespace
 
 bool eTextInputField::keyDown(const eRCKey& key) {
     switch (key.code) {
@@ -46,10 +23,12 @@ bool eTextInputField::keyDown(const eRCKey& key) {
         // early for whoever reads it as a C string.
         for (char c : key.text)
             if (c != '\n' && c != '\0')
-                text += c;
+                text_ += c;
         return true;
     case eKeyCode::backspace:
-        eraseLastCharacter(text);
+        // The last character goes: a whole UTF-8 sequence, or a single byte that is not one.
+        if (!text_.empty())
+            text_.erase(text::characterStart(text_, text_.size()));
         return true;
     default:
         return false;

@@ -70,8 +70,9 @@ def terminal(sandbox, tmp_path_factory):
     def start(columns=100, lines=30):
         host = shlex.join([str(HOST), "--root", str(sandbox.root), str(PLUGIN)])
         modes = sandbox.root.parent
+        # "after" appears whole, by a rename, so the test never reads it half written.
         script = (f"stty -g > {modes}/before; {host}; echo \"host exited $?\"; "
-                  f"stty -g > {modes}/after; exec cat")
+                  f"stty -g > {modes}/after.part && mv {modes}/after.part {modes}/after; exec cat")
         pane = Pane(base / "s", env)
         pane.tmux("-f", "/dev/null", "new-session", "-d", "-s", "ui", "-x", str(columns),
                   "-y", str(lines), "sh", "-c", script)

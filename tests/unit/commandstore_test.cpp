@@ -189,8 +189,8 @@ TEST_F(CommandStoreTest, DeleteOutcomes) {
 TEST_F(CommandStoreTest, DeleteReplacesTheFileALinkNamesAndKeepsItsModeAndOwner) {
     write("persist/morvane.cfg", "a\nb\n");
     ASSERT_EQ(chmod(at("persist/morvane.cfg").c_str(), 0600), 0);
-    const bool root = geteuid() == 0;
-    if (root) {
+    const bool asRoot = geteuid() == 0;
+    if (asRoot) {
         ASSERT_EQ(chown(at("persist/morvane.cfg").c_str(), nobody, nobody), 0);
     }
     ASSERT_EQ(symlink("../persist/morvane.cfg", commandFile().c_str()), 0);
@@ -201,7 +201,7 @@ TEST_F(CommandStoreTest, DeleteReplacesTheFileALinkNamesAndKeepsItsModeAndOwner)
     struct stat info;
     ASSERT_EQ(stat(at("persist/morvane.cfg").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
-    if (root) {
+    if (asRoot) {
         EXPECT_EQ(info.st_uid, nobody);
     }
     EXPECT_EQ(namesIn("persist"), std::vector<std::string>{"morvane.cfg"});

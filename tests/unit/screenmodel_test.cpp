@@ -1,19 +1,26 @@
-// The screen model the painters share: which rows of a list are drawn, how texts are shown,
-// and what the painters read of a long list.
+// The screen model its printers share: which rows of a list are drawn, how texts are shown,
+// what the painters read of a long list, and the text dump of a screen.
 
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "cairopainter.h"
+#include "desktop.h"
+#include "ebutton.h"
+#include "ecombobox.h"
 #include "elistbox.h"
 #include "emessage.h"
 #include "ewindow.h"
+#include "screendump.h"
 #include "screenmodel.h"
+#include "text.h"
 #include "textinput.h"
 
 using render::Element;
@@ -24,17 +31,46 @@ namespace {
 class WatchedEntry : public eListBoxEntry {
   public:
     WatchedEntry(eListBoxBase* list, std::size_t index, std::set<std::size_t>& read)
-        : eListBoxEntry(list), index(index), read(read) {}
+        : eListBoxEntry(list), index_(index), read_(read) {}
     const eString& getText() const override {
-        read.insert(index);
-        return text;
+        read_.insert(index_);
+        return text_;
     }
     void* getKey() const override { return nullptr; }
 
   private:
-    std::size_t index;
-    std::set<std::size_t>& read;
-    eString text = "row";
+    std::size_t index_;
+    std::set<std::size_t>& read_;
+    eString text_ = "row";
+};
+
+// Keys from a list, and the text dump of the screen each time a window waits for one.
+class DumpedKeys : public KeySource {
+  public:
+    explicit DumpedKeys(std::vector<eRCKey> keys) : keys_(std::move(keys)) {
+        Desktop::instance().setKeySource(this);
+        Desktop::instance().setWaitObserver([this](const eWidget& waiting) {
+            std::ostringstream dump;
+            writeScreen(dump, render::currentScreen(), waiting.getText(),
+                        static_cast<int>(screens.size()) + 1);
+            screens.push_back(dump.str());
+        });
+    }
+    ~DumpedKeys() override {
+        Desktop::instance().setKeySource(nullptr);
+        Desktop::instance().setWaitObserver(nullptr);
+    }
+    std::optional<eRCKey> next() override {
+        if (used_ == keys_.size())
+            return std::nullopt;
+        return keys_[used_++];
+    }
+
+    std::vector<std::string> screens;
+
+  private:
+    std::vector<eRCKey> keys_;
+    std::size_t used_ = 0;
 };
 
 const Element& only(const render::Screen& screen, Element::Kind kind) {
@@ -80,9 +116,9 @@ TEST(VisibleText, ShowsControlCharactersAndBrokenUtf8Compactly) {
         {"back\\slash", "back\\slash"},
     };
     for (const auto& [text, shown] : cases)
-        EXPECT_EQ(render::visibleText(text, 100), shown) << text;
-    EXPECT_EQ(render::visibleText("abc\ndef", 4), "abc\\n");
-    EXPECT_EQ(render::visibleText(std::string(1000000, 'x'), 7), "xxxxxxx");
+        EXPECT_EQ(text::visible(text, 100), shown) << text;
+    EXPECT_EQ(text::visible("abc\ndef", 4), "abc\\n");
+    EXPECT_EQ(text::visible(std::string(1000000, 'x'), 7), "xxxxxxx");
 }
 
 TEST(ScreenModel, MessageBoxesAreToldApartByTheirErrorFlag) {
@@ -125,7 +161,7 @@ TEST(ScreenModel, WidgetsKeepTheGeometryTheyWereGivenEvenWhereTheyOverlap) {
     EXPECT_EQ(field.rect.y, 190);
     EXPECT_EQ(field.text, "tlong"); // the last five of "echo\\tlong"
     EXPECT_TRUE(field.focused);
-    EXPECT_EQ(only(screen, Element::Kind::titleBar).rect.y, 150 - eWindow::titleBarHeight);
+    EXPECT_EQ(only(screen, Element::Kind::titleBar).rect.y, 150 - geometry::titleBarHeight);
     window.hide();
 }
 
@@ -159,4 +195,50 @@ TEST(ScreenModel, APictureOfALongListReadsOnlyTheRowsItShows) {
     EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
+}
+
+TEST(ScreenDump, WritesEveryWindowWidgetAndEntryWithItsMarks) {
+    DumpedKeys keys(
+        {{eKeyCode::ok, {}}, {eKeyCode::down, {}}, {eKeyCode::exit, {}}, {eKeyCode::exit, {}}});
+    eWindow window(3);
+    window.cmove(ePoint(100, 100));
+    window.cresize(eSize(300, 200));
+    window.setText("title");
+    auto* label = new eLabel(&window);
+    label->move(ePoint(10, 10));
+    label->resize(eSize(100, 30));
+    label->loadDeco();
+    label->setText("name");
+    auto* combo = new eComboBox(&window, 3);
+    combo->move(ePoint(10, 50));
+    combo->resize(eSize(200, 30));
+    // Keys as the plug-in makes them: a copy of a text, which the dump shows.
+    eString firstKey = "one", secondKey = "2";
+    auto* first = new eListBoxEntryText(combo->getList(), "one", &firstKey);
+    new eListBoxEntryText(combo->getList(), "two\n", &secondKey);
+    new eListBoxEntryText(combo->getList(), "keyless");
+    combo->setCurrent(first);
+    auto* button = new eButton(&window);
+    button->setShortcut("red");
+    button->setShortcutPixmap("red");
+    button->setText("Close");
+    new eTextInputField(&window);
+    window.show();
+    window.exec();
+    window.hide();
+    ASSERT_EQ(keys.screens.size(), 4u); // the window, the drop-down twice, the window
+    EXPECT_EQ(keys.screens[2], R"(=== screen 3: "" waits for a key
+eWindow "title" at 100,100 size 300x200 state 3
+  eLabel "name" at 10,10 size 100x30 deco
+  eComboBox "one" at 10,50 size 200x30 entries 3 focus
+    entry "one" key "one" current
+    entry "two\n" key "2"
+    entry "keyless"
+  eButton "Close" at 0,0 size 0x0 shortcut "red" pixmap "red"
+  eTextInputField "" at 0,0 size 0x0 chars 20
+eComboBox list "" at 110,180 size 200x78
+  entry "one" key "one"
+  entry "two\n" key "2" cursor
+  entry "keyless"
+)");
 }

@@ -1,16 +1,21 @@
-// The toolkit mechanics the plug-in relies on: modal loops, key routing, lists.
+// The toolkit mechanics the plug-in relies on: modal loops, key routing, lists, the call
+// trace, and stepping through text.
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "calltrace.h"
 #include "desktop.h"
 #include "ebutton.h"
 #include "ecombobox.h"
 #include "emessage.h"
 #include "ewindow.h"
 #include "keysources.h"
+#include "text.h"
 #include "textinput.h"
 
 namespace {
@@ -18,7 +23,7 @@ namespace {
 // A key script that the toolkit reads its keys from while the object lives.
 class QueuedKeys : public ScriptedKeys {
   public:
-    explicit QueuedKeys(std::vector<eRCKey> keys) : ScriptedKeys(std::move(keys)) {
+    explicit QueuedKeys(std::vector<eRCKey> script) : ScriptedKeys(std::move(script)) {
         Desktop::instance().setKeySource(this);
     }
     ~QueuedKeys() override { Desktop::instance().setKeySource(nullptr); }
@@ -34,11 +39,11 @@ eRCKey typed(std::string text) {
 class CountingEntry : public eListBoxEntryText {
   public:
     CountingEntry(eListBoxBase* list, const char* text, int& deleted)
-        : eListBoxEntryText(list, text), deleted(deleted) {}
-    ~CountingEntry() override { ++deleted; }
+        : eListBoxEntryText(list, text), deleted_(deleted) {}
+    ~CountingEntry() override { ++deleted_; }
 
   private:
-    int& deleted;
+    int& deleted_;
 };
 
 } // namespace
@@ -68,6 +73,19 @@ TEST(ModalLoop, NestedLoopsEachEndWithTheirOwnCode) {
     EXPECT_EQ(outerCode, 5);
     EXPECT_EQ(events, (std::vector<std::string>{"inner opens", "inner closed"}));
     EXPECT_EQ(keys.remaining(), 0u);
+}
+
+TEST(ModalLoop, AWindowInItsLoopCannotStartASecondOne) {
+    QueuedKeys keys({press(eKeyCode::green), press(eKeyCode::exit)});
+    eWindow window;
+    auto* button = new eButton(&window);
+    button->setShortcut("green");
+    int again = 0;
+    button->selected.connect([&] { again = window.exec(); });
+    window.show();
+    EXPECT_EQ(window.exec(), -1);
+    EXPECT_EQ(again, -1);
+    EXPECT_EQ(keys.remaining(), 0u); // the refused loop took no key; exit ended the first
 }
 
 TEST(ModalLoop, CloseFromAHandlerTakesEffectWhenTheHandlerReturns) {
@@ -242,4 +260,63 @@ TEST(Lists, EntriesKeepTheirTextsWhileManyComeAndGo) {
         first->clearList();
         second->clearList();
     }
+}
+
+TEST(CallTrace, WritesTheCallsThatCrossTheToolkitsBoundaryOnly) {
+    std::ostringstream trace;
+    CallTrace::setOutput(&trace);
+    int first = 0;
+    {
+        // ok opens the drop-down, down and ok pick "two": the toolkit's own window and its
+        // calls stay out of the trace, the slot's call is in it.
+        QueuedKeys keys({press(eKeyCode::ok), press(eKeyCode::down), press(eKeyCode::ok),
+                         press(eKeyCode::exit)});
+        eWindow window;
+        first = window.getId();
+        auto* combo = new eComboBox(&window);
+        new eListBoxEntryText(combo->getList(), "one");
+        new eListBoxEntryText(combo->getList(), "two");
+        combo->getList()->selChangedSignal.connect([&](eListBoxEntry*) { combo->setText("x"); });
+        window.show();
+        window.exec();
+        window.hide();
+        eMessageBox box("text", "Info", 1, 1, 0); // one line, not an eWindow line before it
+    }
+    CallTrace::setOutput(nullptr);
+    const auto ref = [&](int offset) { return '#' + std::to_string(first + offset); };
+    // The combo box's own list is #2 after the window, its drop-down #3, the box #4.
+    const std::vector<std::string> expected = {
+        ref(0) + " eWindow(0)",
+        ref(1) + " eComboBox(" + ref(0) + ", 5, null, 1, \"eComboBox\")",
+        ref(1) + " eListBoxEntryText(\"one\", null)",
+        ref(1) + " eListBoxEntryText(\"two\", null)",
+        ref(0) + " show()",
+        ref(0) + " exec()",
+        ref(1) + " setText(\"x\")",
+        ref(0) + " hide()",
+        ref(4) + " eMessageBox(\"text\", \"Info\", 1, 1, 0)",
+        ref(4) + " destroy()",
+        ref(0) + " destroy()",
+    };
+    std::vector<std::string> lines;
+    std::istringstream written(trace.str());
+    for (std::string line; std::getline(written, line);)
+        lines.push_back(line);
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(Text, StepsBackByWholeCharacters) {
+    // text, count -> the last count characters
+    const std::tuple<std::string, std::size_t, std::string> cases[] = {
+        {"abc", 2, "bc"},
+        {"caf\xc3\xa9", 1, "\xc3\xa9"},
+        {"\xf0\x9f\x93\xba!", 2, "\xf0\x9f\x93\xba!"},
+        {"a\xa9\xa9", 1, "\xa9"},    // stray continuation bytes go one at a time
+        {"\xc3\xa9\xa9", 1, "\xa9"}, // a sequence with one byte too many
+        {"\xe2\x82", 1, "\x82"},     // cut short
+        {"ab", 5, "ab"},
+        {"", 1, ""},
+    };
+    for (const auto& [whole, count, last] : cases)
+        EXPECT_EQ(text::lastCharacters(whole, count), last) << text::quoted(whole);
 }

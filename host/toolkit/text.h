@@ -1,0 +1,34 @@
+#pragma once
+// Text as this host shows it: escaping, stepping through UTF-8, and a rough width. Every other
+// part of the host takes these from here.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace text {
+
+// The text in double quotes, with quotes, backslashes, control characters and bytes outside
+// printable ASCII written as escapes (\n, \r, \t, \", \\, \xNN), so that dumps are plain ASCII.
+std::string quoted(std::string_view text);
+
+// Text as a painter shows it: valid UTF-8 as it is; line ends, tabs, other control characters
+// and bytes that are not UTF-8 as \n, \r, \t and \xNN. At most limit characters are made, so
+// a long text costs no more than what fits.
+std::string visible(std::string_view text, std::size_t limit);
+
+// The length of the UTF-8 sequence at text[pos], or 0 when it is not a valid one (overlong
+// forms, surrogates and code points past U+10FFFF included).
+std::size_t sequenceLength(std::string_view text, std::size_t pos);
+
+// Where the character that ends at end starts: a whole UTF-8 sequence, or a single byte that
+// is not part of one. end must be greater than 0.
+std::size_t characterStart(std::string_view text, std::size_t end);
+
+// The last count characters of text.
+std::string_view lastCharacters(std::string_view text, std::size_t count);
+
+// A rough width in pixels: the skin's font draws about half its size per byte.
+int roughWidth(std::string_view text, int fontSize);
+
+} // namespace text
