@@ -35,6 +35,13 @@ std::string directoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Where the filtered copy is staged: beside the file the command file really is, so the rename
+// stays within one directory, under a name that is never the command file's own.
+std::string stagingPathFor(const std::string& realFile) {
+    const std::string staged = directoryOf(realFile) + "/" + stagingFileName;
+    return staged == realFile ? realFile + ".temp" : staged;
+}
+
 bool ran(const std::string& commandLine) {
     return std::system(commandLine.c_str()) == 0;
 }
@@ -180,9 +187,10 @@ DeleteOutcome CommandStore::remove(std::string_view text) {
         return DeleteOutcome::tooLong;
     const std::string& scratch = paths_.scratchFile;
     const std::string directory = directoryOf(*realFile);
-    const std::string staged = directory + "/" + stagingFileName;
+    const std::string staged = stagingPathFor(*realFile);
     // A link left at either path would be written through, a FIFO would never open.
-    if (!clearScratchPath(scratch.c_str()) || !clearScratchPath(staged.c_str()))
+    if (!clearScratchPath(scratch.c_str(), realFile->c_str()) ||
+        !clearScratchPath(staged.c_str(), realFile->c_str()))
         return DeleteOutcome::leftoverInTheWay;
 
     const DeleteOutcome outcome =

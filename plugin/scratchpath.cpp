@@ -9,10 +9,17 @@
 
 #include "filestatus.h"
 
-bool clearScratchPath(const char* path) {
+bool clearScratchPath(const char* path, const char* kept) {
     const std::optional<FileStatus> leftover = statusOfLink(path);
     if (!leftover && errno == ENOENT)
         return true;
+    const std::optional<FileStatus> keptFile = statusOf(kept);
+    if (leftover && keptFile && leftover->sameFileAs(*keptFile)) {
+        const std::string message =
+            std::string("morvane: the leftover ") + path + " is the command file; kept\n";
+        std::fputs(message.c_str(), stderr);
+        return false;
+    }
     // A directory goes only when empty: its content is not ours to judge.
     if (leftover && (leftover->isDirectory() ? rmdir(path) : unlink(path)) == 0)
         return true;

@@ -158,7 +158,7 @@ void shell::runselected() {
         return; // no command: the window stays as it is
     }
     // The redirection would write through a link left there, or wait on a FIFO for good.
-    if (!clearScratchPath(captureFilePath))
+    if (!clearScratchPath(captureFilePath, commandFilePath))
         return; // the window stays as it is; the diagnostic names what is in the way
     const std::string line = runCommandLine(runcmd);
     const int status = std::system(line.c_str());

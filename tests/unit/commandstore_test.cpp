@@ -99,6 +99,10 @@ using Leftover = std::function<void(const std::string& path, const std::string& 
 const Leftover linkToTheCommandFile = [](const std::string& path, const std::string& target) {
     ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
 };
+// Another name of the command file: removing it is harmless, but writing through it is not.
+const Leftover hardLinkToTheCommandFile = [](const std::string& path, const std::string& target) {
+    ASSERT_EQ(link(target.c_str(), path.c_str()), 0);
+};
 const Leftover fifo = [](const std::string& path, const std::string&) {
     ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
 };
@@ -134,6 +138,8 @@ TEST_F(CommandStoreTest, DeleteOverLeftoversAtEachScratchPath) {
         {"link at the scratch file", "tmp/morvane.temp", linkToTheCommandFile,
          DeleteOutcome::deleted},
         {"FIFO at the scratch file", "tmp/morvane.temp", fifo, DeleteOutcome::deleted},
+        {"hard link at the scratch file", "tmp/morvane.temp", hardLinkToTheCommandFile,
+         DeleteOutcome::leftoverInTheWay},
         {"device at the scratch file", "tmp/morvane.temp", device, DeleteOutcome::deleted},
         {"empty directory at the scratch file", "tmp/morvane.temp", emptyDirectory,
          DeleteOutcome::deleted},
@@ -142,6 +148,8 @@ TEST_F(CommandStoreTest, DeleteOverLeftoversAtEachScratchPath) {
         {"link at the staging name", "config/morvane.temp", linkToTheCommandFile,
          DeleteOutcome::deleted},
         {"FIFO at the staging name", "config/morvane.temp", fifo, DeleteOutcome::deleted},
+        {"hard link at the staging name", "config/morvane.temp", hardLinkToTheCommandFile,
+         DeleteOutcome::leftoverInTheWay},
         {"directory with content at the staging name", "config/morvane.temp", fullDirectory,
          DeleteOutcome::leftoverInTheWay},
     };
@@ -210,6 +218,31 @@ TEST_F(CommandStoreTest, DeleteReplacesTheFileALinkNamesAndKeepsItsModeAndOwner)
     EXPECT_EQ(store().append("ls"), SaveOutcome::saved);
     EXPECT_TRUE(isLink("config/morvane.cfg"));
     EXPECT_EQ(read("persist/morvane.cfg"), "b\nls\n");
+}
+
+TEST_F(CommandStoreTest, ACommandFileKeptUnderAScratchNameIsNeverRemoved) {
+    struct Case {
+        const char* name;
+        const char* target; // what the command file links to, relative to config/
+        DeleteOutcome outcome;
+    };
+    const std::vector<Case> cases = {
+        // Staged under another name beside it, then replaced as usual.
+        {"a file named like the staging file", "../persist/morvane.temp", DeleteOutcome::deleted},
+        {"the scratch file itself", "../tmp/morvane.temp", DeleteOutcome::leftoverInTheWay},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const std::string real = at(std::string("config/") + c.target);
+        std::ofstream(real) << "a\nb\n";
+        ASSERT_EQ(symlink(c.target, commandFile().c_str()), 0);
+        EXPECT_EQ(store().remove("a"), c.outcome);
+        EXPECT_TRUE(isLink("config/morvane.cfg"));
+        EXPECT_EQ(read("config/morvane.cfg"),
+                  c.outcome == DeleteOutcome::deleted ? "b\n" : "a\nb\n");
+    }
 }
 
 TEST_F(CommandStoreTest, ACommandFileThatIsNotARegularFileIsLeftAlone) {
