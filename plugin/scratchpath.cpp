@@ -9,20 +9,26 @@
 
 #include "filestatus.h"
 
+namespace {
+
+bool cannotRemove(const char* path) {
+    std::perror((std::string("morvane: cannot remove the leftover ") + path).c_str());
+    return false;
+}
+
+} // namespace
+
 bool clearScratchPath(const char* path, const char* kept) {
     const std::optional<FileStatus> leftover = statusOfLink(path);
-    if (!leftover && errno == ENOENT)
-        return true;
+    if (!leftover)
+        return errno == ENOENT || cannotRemove(path);
     const std::optional<FileStatus> keptFile = statusOf(kept);
-    if (leftover && keptFile && leftover->sameFileAs(*keptFile)) {
+    if (keptFile && leftover->sameFileAs(*keptFile)) {
         const std::string message =
             std::string("morvane: the leftover ") + path + " is the command file; kept\n";
         std::fputs(message.c_str(), stderr);
         return false;
     }
     // A directory goes only when empty: its content is not ours to judge.
-    if (leftover && (leftover->isDirectory() ? rmdir(path) : unlink(path)) == 0)
-        return true;
-    std::perror((std::string("morvane: cannot remove the leftover ") + path).c_str());
-    return false;
+    return (leftover->isDirectory() ? rmdir(path) : unlink(path)) == 0 || cannotRemove(path);
 }
