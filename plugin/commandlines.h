@@ -1,7 +1,6 @@
 #pragma once
 // Forming the shell command lines of a run, a delete and a save.
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 

@@ -86,16 +86,29 @@ std::optional<off_t> filteredLengthOf(const std::string& commandFile, std::strin
     return static_cast<off_t>(length);
 }
 
-// Whether path is a regular file of its own (not a link, not another name of the command file)
-// holding exactly length bytes.
-bool isFilteredCopy(const std::string& path, const FileStatus& commandFile, off_t length) {
+// Opens path for reading when it is a regular file of its own (not a link, not another name of
+// the command file) holding exactly length bytes, and gives its status; -1 otherwise.
+int openFilteredCopy(const std::string& path, const FileStatus& commandFile, off_t length,
+                     FileStatus& copy) {
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return false;
-    const std::optional<FileStatus> copy = statusOf(fd);
+        return -1;
+    const std::optional<FileStatus> status = statusOf(fd);
+    if (status && status->isRegular() && status->links == 1 && !status->sameFileAs(commandFile) &&
+        status->size == length) {
+        copy = *status;
+        return fd;
+    }
     close(fd);
-    return copy && copy->isRegular() && copy->links == 1 && !copy->sameFileAs(commandFile) &&
-           copy->size == length;
+    return -1;
+}
+
+bool isFilteredCopy(const std::string& path, const FileStatus& commandFile, off_t length) {
+    FileStatus copy{};
+    const int fd = openFilteredCopy(path, commandFile, length, copy);
+    if (fd >= 0)
+        close(fd);
+    return fd >= 0;
 }
 
 // Gives the staged copy the command file's mode and owner, and puts its data on storage
@@ -103,16 +116,13 @@ bool isFilteredCopy(const std::string& path, const FileStatus& commandFile, off_
 // data would leave an empty command file after a power cut.
 DeleteOutcome settleStagedCopy(const std::string& staged, const FileStatus& commandFile,
                                off_t length) {
-    if (!isFilteredCopy(staged, commandFile, length))
-        return DeleteOutcome::notReplaced;
-    const int fd = open(staged.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    FileStatus copy{};
+    const int fd = openFilteredCopy(staged, commandFile, length, copy);
     if (fd < 0)
         return DeleteOutcome::notReplaced;
     DeleteOutcome outcome = DeleteOutcome::deleted;
-    const std::optional<FileStatus> copy = statusOf(fd);
-    const bool sameOwner =
-        copy && copy->owner == commandFile.owner && copy->group == commandFile.group;
-    if (!copy || fchmod(fd, static_cast<mode_t>(commandFile.mode & 07777)) != 0 ||
+    const bool sameOwner = copy.owner == commandFile.owner && copy.group == commandFile.group;
+    if (fchmod(fd, static_cast<mode_t>(commandFile.mode & 07777)) != 0 ||
         (!sameOwner && fchown(fd, static_cast<uid_t>(commandFile.owner),
                               static_cast<gid_t>(commandFile.group)) != 0)) {
         reportFailure("give the command file's mode and owner to", staged);

@@ -3,15 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,13 +68,15 @@ class CommandStoreTest : public ::testing::Test {
     // The names in a directory, so a test sees what a store operation left behind.
     std::vector<std::string> namesIn(const std::string& directory) const {
         std::vector<std::string> names;
-        const std::string listing = "ls -A " + at(directory) + " > " + at("listing");
-        if (std::system(listing.c_str()) == 0) {
-            std::ifstream in(at("listing"));
-            for (std::string name; std::getline(in, name);)
-                names.push_back(name);
+        std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(at(directory).c_str()), &closedir);
+        if (!listing) {
+            ADD_FAILURE() << "cannot list " << directory;
+            return names;
         }
-        std::remove(at("listing").c_str());
+        while (const dirent* entry = readdir(listing.get()))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                names.push_back(entry->d_name);
+        std::sort(names.begin(), names.end());
         return names;
     }
 
