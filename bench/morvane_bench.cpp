@@ -32,8 +32,6 @@
 
 namespace {
 
-constexpr const char* capturePath = captureFilePath;
-constexpr const char* commandPath = commandFilePath;
 constexpr int outputLines = 1000000;
 constexpr int commandLines = 10000;
 constexpr int refreshesPerRound = 10;
@@ -85,7 +83,7 @@ void outputFillBaseline(benchmark::State& state) {
     std::size_t lines = 0, heap = 0;
     for (auto _ : state) {
         const std::size_t before = heapInUse();
-        std::vector<std::string> read = readLines(capturePath);
+        std::vector<std::string> read = readLines(captureFilePath);
         heap = heapInUse() - before;
         lines = read.size();
         benchmark::DoNotOptimize(read.data());
@@ -111,20 +109,20 @@ void outputFill(benchmark::State& state) {
 
 void commandFileBaseline(benchmark::State& state) {
     for (auto _ : state) {
-        std::vector<std::string> read = readLines(commandPath);
+        std::vector<std::string> read = readLines(commandFilePath);
         benchmark::DoNotOptimize(read.data());
     }
 }
 
 void commandWindowOpen(benchmark::State& state) {
-    writeFile(commandPath, numberedLines(static_cast<int>(state.range(0)), "echo command "));
+    writeFile(commandFilePath, numberedLines(static_cast<int>(state.range(0)), "echo command "));
     for (auto _ : state) {
         std::optional<shell> window(std::in_place);
         state.PauseTiming();
         window.reset();
         state.ResumeTiming();
     }
-    writeFile(commandPath, numberedLines(commandLines, "echo command "));
+    writeFile(commandFilePath, numberedLines(commandLines, "echo command "));
 }
 
 void commandWindowRefresh(benchmark::State& state) {
@@ -224,8 +222,8 @@ int main(int argc, char** argv) {
         std::perror("morvane-bench: /var/kovrin/config");
         return 1;
     }
-    writeFile(capturePath, numberedLines(outputLines, ""));
-    writeFile(commandPath, numberedLines(commandLines, "echo command "));
+    writeFile(captureFilePath, numberedLines(outputLines, ""));
+    writeFile(commandFilePath, numberedLines(commandLines, "echo command "));
 
     benchmark::RegisterBenchmark("output_fill_baseline", outputFillBaseline)
         ->Unit(benchmark::kMillisecond);

@@ -15,6 +15,9 @@ void MedianCollector::ReportRuns(const std::vector<Run>& runs) {
         }
 }
 
+namespace {
+
+// A duration in the unit that keeps it readable: "52.6 ns", "20.0 µs", "1.66 ms", "2.10 s".
 std::string readableDuration(double nanoseconds) {
     static constexpr struct {
         double below;
@@ -30,8 +33,6 @@ std::string readableDuration(double nanoseconds) {
     std::snprintf(text, sizeof text, "%.2f s", nanoseconds / 1e9);
     return text;
 }
-
-namespace {
 
 std::string bytes(double count) {
     char text[32];

@@ -29,8 +29,5 @@ class MedianCollector : public benchmark::ConsoleReporter {
     std::map<std::string, Median> medians;
 };
 
-// A duration in the unit that keeps it readable: "52.6 ns", "20.0 µs", "1.66 ms", "2.10 s".
-std::string readableDuration(double nanoseconds);
-
 // Prints the summary; ppcPluginBytes is the stripped ppc32 plug-in's size when it was given.
 void printSummary(const MedianCollector& medians, std::optional<long long> ppcPluginBytes);

@@ -105,7 +105,6 @@ void layOutWindow(std::vector<Element>& elements, const Widget& window) {
     const Rect& client = window.rect;
     if (window.kind == Widget::Kind::dropDown) {
         Element list = listElement(window, client);
-        list.widgetId = window.id;
         list.focused = true;
         list.keyFocus = true; // an open drop-down is always the top window
         elements.push_back(std::move(list));
@@ -113,7 +112,6 @@ void layOutWindow(std::vector<Element>& elements, const Widget& window) {
     }
     Element frame;
     frame.kind = Element::Kind::frame;
-    frame.widgetId = window.id;
     frame.rect = client;
     frame.clip = client;
     frame.tone = toneOf(window);
@@ -201,7 +199,6 @@ std::vector<Element> layOut(const std::vector<Widget>& widgets) {
         Element element;
         if (!layOutWidget(element, widget, clip))
             continue;
-        element.widgetId = widget.id;
         element.focused = widget.focused;
         element.keyFocus = widget.focused && widget.depth == 1 && window == topWindow;
         elements.push_back(std::move(element));

@@ -72,7 +72,6 @@ struct Widget {
 struct Element {
     enum class Kind { frame, titleBar, label, button, comboBox, inputField, listBox, message };
     Kind kind = Kind::frame;
-    int widgetId = 0;      // the widget drawn, 0 for a message box's own parts
     Rect rect;             // on the screen
     Rect clip;             // its window's area: nothing of the element is drawn outside it
     std::string text;      // in visible form (see text::visible); an input field's last characters

@@ -13,20 +13,15 @@ using render::Rect;
 
 namespace {
 
+// The colour pairs, by their colours: each role below picks one.
 enum Pair : short {
-    windowPair = 1,
-    messagePair,
-    titlePair,
-    infoTitlePair,
-    errorTitlePair,
-    fieldPair,
-    buttonPair,
-    focusPair,
-    currentPair,
-    redPair,
-    greenPair,
-    yellowPair,
-    bluePair,
+    blackOnWhite = 1,
+    whiteOnBlue,
+    whiteOnGreen,
+    whiteOnRed,
+    whiteOnBlack,
+    blackOnCyan,
+    blackOnYellow,
 };
 
 struct Style {
@@ -44,31 +39,12 @@ Style style(Pair pair, attr_t monochrome) {
 Style titleStyle(render::Tone tone) {
     switch (tone) {
     case render::Tone::info:
-        return style(infoTitlePair, A_REVERSE);
+        return style(whiteOnGreen, A_REVERSE);
     case render::Tone::error:
-        return style(errorTitlePair, A_REVERSE | A_BOLD);
+        return style(whiteOnRed, A_REVERSE | A_BOLD);
     default:
-        return style(titlePair, A_REVERSE);
+        return style(whiteOnBlue, A_REVERSE);
     }
-}
-
-void definePairs() {
-    colours = has_colors() && start_color() == OK;
-    if (!colours)
-        return;
-    init_pair(windowPair, COLOR_BLACK, COLOR_WHITE);
-    init_pair(messagePair, COLOR_WHITE, COLOR_BLUE);
-    init_pair(titlePair, COLOR_WHITE, COLOR_BLUE);
-    init_pair(infoTitlePair, COLOR_WHITE, COLOR_GREEN);
-    init_pair(errorTitlePair, COLOR_WHITE, COLOR_RED);
-    init_pair(fieldPair, COLOR_WHITE, COLOR_BLACK);
-    init_pair(buttonPair, COLOR_BLACK, COLOR_CYAN);
-    init_pair(focusPair, COLOR_BLACK, COLOR_YELLOW);
-    init_pair(currentPair, COLOR_BLACK, COLOR_CYAN);
-    init_pair(redPair, COLOR_WHITE, COLOR_RED);
-    init_pair(greenPair, COLOR_WHITE, COLOR_GREEN);
-    init_pair(yellowPair, COLOR_BLACK, COLOR_YELLOW);
-    init_pair(bluePair, COLOR_WHITE, COLOR_BLUE);
 }
 
 // A block of cells: columns left to right and lines top to bottom, both ends excluded.
@@ -170,7 +146,7 @@ class Painter {
                 titleStyle(element.tone));
             break;
         case Element::Kind::label:
-            put(line, block.left, block.right, glyphs(element.text), style(windowPair, A_NORMAL));
+            put(line, block.left, block.right, glyphs(element.text), style(blackOnWhite, A_NORMAL));
             break;
         case Element::Kind::button:
             paintButton(element, block, line);
@@ -200,17 +176,17 @@ class Painter {
   private:
     // A message box is told apart from the window behind it by its shade and its border.
     static Style frameStyle(render::Tone tone) {
-        return tone == render::Tone::window ? style(windowPair, A_NORMAL)
-                                            : style(messagePair, A_REVERSE);
+        return tone == render::Tone::window ? style(blackOnWhite, A_NORMAL)
+                                            : style(whiteOnBlue, A_REVERSE);
     }
 
     static Style fieldStyle(const Element& element) {
-        return element.focused ? style(focusPair, A_REVERSE) : style(fieldPair, A_NORMAL);
+        return element.focused ? style(blackOnYellow, A_REVERSE) : style(whiteOnBlack, A_NORMAL);
     }
 
     void paintButton(const Element& element, const Cells& block, int line) {
         const Style look =
-            element.focused ? style(focusPair, A_REVERSE) : style(buttonPair, A_UNDERLINE);
+            element.focused ? style(blackOnYellow, A_REVERSE) : style(blackOnCyan, A_UNDERLINE);
         fill(block, look);
         int left = block.left;
         if (element.shortcut != render::Shortcut::none) {
@@ -218,7 +194,10 @@ class Painter {
             static constexpr struct {
                 Pair pair;
                 const char* initial;
-            } marks[] = {{redPair, "R "}, {greenPair, "G "}, {yellowPair, "Y "}, {bluePair, "B "}};
+            } marks[] = {{whiteOnRed, "R "},
+                         {whiteOnGreen, "G "},
+                         {blackOnYellow, "Y "},
+                         {whiteOnBlue, "B "}};
             const auto& mark = marks[static_cast<int>(element.shortcut) - 1];
             put(line, left + 1, left + 3, glyphs(colours ? "  " : mark.initial),
                 style(mark.pair, A_BOLD));
@@ -243,13 +222,13 @@ class Painter {
         // Only the focused field takes typed text, so only it shows where the text goes.
         const Cell end{line, block.left + 1 + widthOf(text)};
         const Cells area = intersect(block, clip);
-        if (element.focused && end.line >= area.top && end.line < area.bottom &&
+        if (element.keyFocus && end.line >= area.top && end.line < area.bottom &&
             end.column >= area.left && end.column < area.right)
             caretCell = end;
     }
 
     void paintListBox(const Element& element, const Cells& block) {
-        const Style look = style(fieldPair, A_NORMAL);
+        const Style look = style(whiteOnBlack, A_NORMAL);
         fill(block, look);
         // Every line of the box holds a row: the terminal's lines, not the pixel rows, limit it.
         const std::size_t lines = static_cast<std::size_t>(block.bottom - block.top);
@@ -260,7 +239,7 @@ class Painter {
             const int line = block.top + static_cast<int>(i);
             Style row = look;
             if (index == element.marked)
-                row = element.focused ? style(currentPair, A_REVERSE) : style(windowPair, A_BOLD);
+                row = element.focused ? style(blackOnCyan, A_REVERSE) : style(blackOnWhite, A_BOLD);
             fill(Cells{block.left, line, block.right, line + 1}, row);
             put(line, block.left + 1, block.right - 1, glyphs(render::rowText(element, index)),
                 row);
@@ -268,12 +247,12 @@ class Painter {
         // The focus shows as a bar down the box's left edge, also while no row is current.
         if (element.focused)
             drawLine(Cells{block.left, block.top, block.left + 1, block.bottom}, WACS_VLINE,
-                     style(focusPair, A_BOLD));
+                     style(blackOnYellow, A_BOLD));
     }
 
     // A line of box-drawing characters round the block, in the cells just outside it.
     void paintBorder(const Cells& block) {
-        const Style look = style(messagePair, A_BOLD);
+        const Style look = style(whiteOnBlue, A_BOLD);
         const Cells saved = clip;
         clip = screen;
         const int left = block.left - 1, right = block.right, top = block.top - 1,
@@ -340,7 +319,20 @@ class Painter {
 } // namespace
 
 void defineColours() {
-    definePairs();
+    colours = has_colors() && start_color() == OK;
+    if (!colours)
+        return;
+    static constexpr struct {
+        Pair pair;
+        short foreground, background;
+    } pairs[] = {
+        {blackOnWhite, COLOR_BLACK, COLOR_WHITE},   {whiteOnBlue, COLOR_WHITE, COLOR_BLUE},
+        {whiteOnGreen, COLOR_WHITE, COLOR_GREEN},   {whiteOnRed, COLOR_WHITE, COLOR_RED},
+        {whiteOnBlack, COLOR_WHITE, COLOR_BLACK},   {blackOnCyan, COLOR_BLACK, COLOR_CYAN},
+        {blackOnYellow, COLOR_BLACK, COLOR_YELLOW},
+    };
+    for (const auto& colour : pairs)
+        init_pair(colour.pair, colour.foreground, colour.background);
 }
 
 std::optional<Cell> paintScreen(const render::Screen& screen, int columns, int lines) {

@@ -1,10 +1,13 @@
 """The host program on a terminal, as a person uses it: started in a tmux pane without a key
 script, driven with keys sent to the pane, read back with capture-pane."""
 
+import array
+import fcntl
 import os
 import shlex
 import signal
 import subprocess
+import termios
 import time
 from pathlib import Path
 
@@ -45,6 +48,22 @@ class Pane:
                 pytest.fail(f"waited for {texts} without {absent}; the pane shows:\n{screen}")
             time.sleep(0.05)
 
+    def wait_until_input_read(self):
+        """Polls until the program in the pane has read every key sent to it."""
+        fd = os.open(self.show("#{pane_tty}"), os.O_RDONLY | os.O_NOCTTY)
+        try:
+            deadline = time.monotonic() + PATIENCE
+            unread = array.array("i", [0])
+            while True:
+                fcntl.ioctl(fd, termios.FIONREAD, unread)
+                if unread[0] == 0:
+                    return
+                if time.monotonic() > deadline:
+                    pytest.fail(f"{unread[0]} bytes of keys stay unread")
+                time.sleep(0.05)
+        finally:
+            os.close(fd)
+
     def wait_for_cursor(self, shown, column=None):
         """Polls until the terminal's cursor is shown or hidden (and, shown, at column)."""
         deadline = time.monotonic() + PATIENCE
@@ -84,6 +103,15 @@ def terminal(sandbox, tmp_path_factory):
     for pane in started:
         subprocess.run(["tmux", "-S", str(pane.socket), "kill-server"], env=env,
                        capture_output=True)
+
+
+def close_output_and_quit(pane, sandbox):
+    """Closes the output window with red, leaves the plug-in with Escape, and checks the
+    terminal is restored."""
+    pane.keys("F1")
+    pane.wait_for("available", absent=["Window(console)"])
+    pane.keys("Escape")
+    assert_restored(pane, sandbox)
 
 
 def assert_restored(pane, sandbox):
@@ -138,10 +166,7 @@ def test_typed_characters_and_backspace_edit_the_field_that_runs(sandbox, termin
     pane.wait_for("echo typed-text", absent=["typed-textX"])
     pane.keys("F2")
     pane.wait_for("Window(console)", "typed-text\\n")
-    pane.keys("F1")
-    pane.wait_for("available", absent=["Window(console)"])
-    pane.keys("Escape")
-    assert_restored(pane, sandbox)
+    close_output_and_quit(pane, sandbox)
 
 
 @pytest.mark.parametrize("signal_number", [signal.SIGTERM, signal.SIGINT])
@@ -162,10 +187,11 @@ def test_a_terminal_too_small_is_told_so_in_whole_words_and_takes_no_key_until_i
     told = [line.strip() for line in screen.splitlines() if line.strip()]
     assert len(told) > 1  # it does not fit one line of 50 columns
     assert " ".join(told) == "The terminal is too small: 50x12, at least 64x20 are needed."
-    # Escape would end the plug-in; unseen, it must do nothing. The pause only gives the host
-    # time to read the key before the terminal grows.
+    # Escape would end the plug-in; unseen, it must do nothing. The host must have read it
+    # before the terminal grows; the pause covers its wait for the rest of an escape sequence.
     pane.keys("Escape")
-    time.sleep(1)
+    pane.wait_until_input_read()
+    time.sleep(0.2)
     pane.tmux("resize-window", "-t", "ui", "-x", "100", "-y", "30")
     pane.wait_for("available", "RUN", absent=["too small"])
     assert "host exited" not in pane.text()
@@ -199,10 +225,7 @@ def test_the_output_list_fills_its_box_and_shows_its_focus(sandbox, terminal):
     # Focused and with no current row yet, the list shows its focus as a bar down its edge.
     assert list_lines(screen, top, count) == [f"│{n}\\n" for n in range(1, count + 1)]
     assert screen.splitlines()[top + count].strip() == ""
-    pane.keys("F1")
-    pane.wait_for("available", absent=["Window(console)"])
-    pane.keys("Escape")
-    assert_restored(pane, sandbox)
+    close_output_and_quit(pane, sandbox)
 
 
 def test_the_focus_bar_leaves_the_list_with_the_focus(sandbox, terminal):
@@ -213,10 +236,7 @@ def test_the_focus_bar_leaves_the_list_with_the_focus(sandbox, terminal):
     pane.wait_for("│a\\n", "│b\\n")
     pane.keys("Down", "Down", "Down")  # to the first row, the last, then on to Close
     pane.wait_for("a\\n", "b\\n", "Close", absent=["│"])
-    pane.keys("F1")
-    pane.wait_for("available", absent=["Window(console)"])
-    pane.keys("Escape")
-    assert_restored(pane, sandbox)
+    close_output_and_quit(pane, sandbox)
 
 
 def test_only_the_focused_input_field_shows_the_caret(sandbox, terminal):

@@ -27,9 +27,11 @@ std::optional<std::string> outputOf(std::vector<const char*> argv) {
     int pipeEnds[2];
     requireCall(pipe2(pipeEnds, O_CLOEXEC) == 0, "pipe");
     posix_spawn_file_actions_t actions;
-    requireCall(posix_spawn_file_actions_init(&actions) == 0 &&
-                    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO) == 0,
-                "spawn actions");
+    // These return their error number instead of setting errno.
+    errno = posix_spawn_file_actions_init(&actions);
+    requireCall(errno == 0, "spawn actions");
+    errno = posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    requireCall(errno == 0, "spawn actions");
     pid_t child = 0;
     const int spawned = posix_spawn(&child, argv[0], &actions, nullptr,
                                     const_cast<char* const*>(argv.data()), environ);

@@ -161,7 +161,17 @@ TEST(ScreenModel, WidgetsKeepTheGeometryTheyWereGivenEvenWhereTheyOverlap) {
     EXPECT_EQ(field.rect.y, 190);
     EXPECT_EQ(field.text, "tlong"); // the last five of "echo\\tlong"
     EXPECT_TRUE(field.focused);
+    EXPECT_TRUE(field.keyFocus);
     EXPECT_EQ(only(screen, Element::Kind::titleBar).rect.y, 150 - geometry::titleBarHeight);
+
+    // A box above it takes the keys: the field keeps its window's focus, not the keys'.
+    eMessageBox box("Command not found", "Error", 129, 1, 0);
+    box.show();
+    const render::Screen covered = render::currentScreen();
+    const Element& coveredField = only(covered, Element::Kind::inputField);
+    EXPECT_TRUE(coveredField.focused);
+    EXPECT_FALSE(coveredField.keyFocus);
+    box.hide();
     window.hide();
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -303,6 +304,16 @@ TEST(CallTrace, WritesTheCallsThatCrossTheToolkitsBoundaryOnly) {
     for (std::string line; std::getline(written, line);)
         lines.push_back(line);
     EXPECT_EQ(lines, expected);
+}
+
+TEST(CallTrace, AConstructionHeldBackIsWrittenWhenTheTraceEnds) {
+    std::ostringstream trace;
+    CallTrace::setOutput(&trace);
+    auto window = std::make_unique<eWindow>();
+    const std::string line = '#' + std::to_string(window->getId()) + " eWindow(0)\n";
+    EXPECT_EQ(trace.str(), ""); // a derived constructor could still take its place
+    CallTrace::setOutput(nullptr);
+    EXPECT_EQ(trace.str(), line);
 }
 
 TEST(Text, StepsBackByWholeCharacters) {

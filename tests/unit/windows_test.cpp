@@ -28,6 +28,13 @@ void writeFile(const char* path, const std::string& content) {
     ASSERT_TRUE(out.good()) << path;
 }
 
+// Puts content at path, or no file at all.
+void placeFile(const char* path, const std::optional<std::string>& content) {
+    unlink(path);
+    if (content)
+        writeFile(path, *content);
+}
+
 template <class Widget> std::vector<const Widget*> childrenOf(const eWidget& window) {
     std::vector<const Widget*> found;
     for (const eWidget* child : window.getChildren())
@@ -56,8 +63,8 @@ CommandList commandListOf(const eWidget& window) {
     CommandList list;
     if (combos.empty())
         return list;
-    auto* combo = const_cast<eComboBox*>(combos[0]);
-    for (const eListBoxEntry* entry : combo->getList()->getEntries())
+    const eComboBox* combo = combos[0];
+    for (const eListBoxEntry* entry : combo->getList().getEntries())
         list.entries.emplace_back(entry->getText(), *static_cast<const eString*>(entry->getKey()));
     if (const eListBoxEntryText* current = combo->getCurrent())
         list.current = current->getText();
@@ -111,9 +118,7 @@ TEST(CommandWindow, ListsEachLineOfTheFileWithItsOwnCopyAsKey) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        unlink(commandFilePath);
-        if (c.content)
-            writeFile(commandFilePath, *c.content);
+        placeFile(commandFilePath, c.content);
         shell window;
         const CommandList list = commandListOf(window);
         EXPECT_EQ(list.entries, c.entries);
@@ -155,9 +160,7 @@ TEST(OutputWindow, ListsTheCaptureOneEntryPerLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        unlink(captureFilePath);
-        if (c.capture)
-            writeFile(captureFilePath, *c.capture);
+        placeFile(captureFilePath, c.capture);
         const console window;
         EXPECT_EQ(outputOf(window), c.entries);
     }
