@@ -8,7 +8,7 @@
 #   make bench  the plug-in's costs against plain baselines (morvane-bench)
 #   make ppc    the release for the box: the stripped plug-in and morvane-check installed
 #               under build/ppc-root, and the archives build/ppc/morvane-VERSION-Linux-powerpc.tar.gz
-#               and, for a host with the older string ABI, build/ppc-old-abi/...-old-string-abi.tar.gz
+#               and, for a host compiled with the older string ABI, build/ppc-old-abi/...-old-string-abi.tar.gz
 
 DEMO_ROOT := build/demo
 

@@ -19,15 +19,21 @@ configure_file(${CMAKE_SOURCE_DIR}/box/morvane-check.in ${MORVANE_CHECK_SCRIPT} 
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                 WORLD_READ WORLD_EXECUTE)
 
-# What the plug-in needs from the host, read off the built file each time it is built.
+# What the plug-in for the box needs from the host, read off the built file each time it is
+# built, with the C++ runtime version each runtime symbol came in (from the runtime the cross
+# compiler links against). Only the box's archive carries it.
 set(MORVANE_HOST_NEEDS ${CMAKE_BINARY_DIR}/HOST-NEEDS)
-add_custom_command(OUTPUT ${MORVANE_HOST_NEEDS}
-    COMMAND ${MORVANE_PYTHON} ${CMAKE_SOURCE_DIR}/tests/elf/list_host_needs.py
-            $<TARGET_FILE:morvane> ${MORVANE_HOST_NEEDS}
-    DEPENDS morvane ${CMAKE_SOURCE_DIR}/tests/elf/list_host_needs.py
-            ${CMAKE_SOURCE_DIR}/tests/elf/plugin_elf.py
-    COMMENT "Listing what morvane.so.0 needs from the host")
-add_custom_target(morvane_host_needs ALL DEPENDS ${MORVANE_HOST_NEEDS})
+if(CMAKE_CROSSCOMPILING)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++.so.6
+                    OUTPUT_VARIABLE MORVANE_CXX_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
+    add_custom_command(OUTPUT ${MORVANE_HOST_NEEDS}
+        COMMAND ${MORVANE_PYTHON} ${CMAKE_SOURCE_DIR}/tests/elf/list_host_needs.py
+                --cxx-runtime ${MORVANE_CXX_RUNTIME} $<TARGET_FILE:morvane> ${MORVANE_HOST_NEEDS}
+        DEPENDS morvane ${CMAKE_SOURCE_DIR}/tests/elf/list_host_needs.py
+                ${CMAKE_SOURCE_DIR}/tests/elf/plugin_elf.py
+        COMMENT "Listing what morvane.so.0 needs from the host")
+    add_custom_target(morvane_host_needs ALL DEPENDS ${MORVANE_HOST_NEEDS})
+endif()
 
 # Both files replace an installed one by a rename, never by writing into it; only the plug-in
 # is stripped (with --strip, and in the archive).
@@ -38,8 +44,8 @@ install(CODE "include(\"${CMAKE_CURRENT_LIST_DIR}/install_by_rename.cmake\")
         COMPONENT plugin)
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/INSTALL.in ${CMAKE_BINARY_DIR}/INSTALL @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/INSTALL ${MORVANE_HOST_NEEDS} DESTINATION .
-        COMPONENT notes EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_BINARY_DIR}/INSTALL $<$<BOOL:${CMAKE_CROSSCOMPILING}>:${MORVANE_HOST_NEEDS}>
+        DESTINATION . COMPONENT notes EXCLUDE_FROM_ALL)
 
 # One archive, stripped, with both components below one top-level directory:
 # morvane-VERSION-Linux-powerpc/{INSTALL,HOST-NEEDS,lib/kovrin/plugins/{morvane.so.0,morvane-check}}.

@@ -3,6 +3,7 @@ applets, on box states laid out in a mount namespace of the test's own: the sand
 var/kovrin are the box's /tmp and /var/kovrin there."""
 
 import os
+import re
 import signal
 import subprocess
 import time
@@ -59,8 +60,19 @@ def box_shell(request, busybox_applets):
     return shell, [], "/bin/grep"
 
 
-def start_check(sandbox, box_shell, *, tmp_mode="rw", fake_grep=None):
+def start_check(sandbox, box_shell, *, tmp_mode="rw", fake_grep=None, floor=None):
+    """Starts the check; floor replaces the C library floor written into it."""
     shell, path_first, real_grep = box_shell
+    for covered in ("/tmp", "/var"):
+        # The namespace covers both before it starts the check from the sandbox.
+        if sandbox.root.is_relative_to(covered):
+            pytest.fail(f"the sandbox {sandbox.root} is below {covered}, which the box's own "
+                        "covers: give pytest a --basetemp elsewhere, as ctest does")
+    check = CHECK
+    if floor is not None:
+        check = sandbox.root.parent / "morvane-check"
+        check.write_text(re.sub(r"(?m)^glibc_floor=.*$", f"glibc_floor={floor}",
+                                CHECK.read_text()))
     bin_dir = sandbox.root.parent / "bin"
     bin_dir.mkdir(exist_ok=True)
     if fake_grep is not None:
@@ -72,19 +84,20 @@ def start_check(sandbox, box_shell, *, tmp_mode="rw", fake_grep=None):
     path = ":".join([str(bin_dir)] + path_first + [os.environ["PATH"]])
     return subprocess.Popen(
         unshare + ["/bin/sh", "-c", NAMESPACE_SETUP, "setup", str(sandbox.root), tmp_mode,
-                   shell, str(CHECK)],
+                   shell, str(check)],
         stdout=subprocess.PIPE, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
         env={**os.environ, "PATH": path}, start_new_session=True)
 
 
-def problems_reported(output):
-    """The items whose line reports a problem, after checking that each item has one line."""
+def problems_reported(output, expected_problems):
+    """The items whose line reports a problem, after checking that each item has one line, in
+    order: the line ends are not looked at without a command file."""
     lines = output.splitlines()
     items = [line.split(": ", 1)[0] for line in lines[:-1]]
-    assert items == [item for item in ITEMS if item in items], output
+    skipped = {LINE_ENDS} if COMMAND_FILE in expected_problems else set()
+    assert items == [item for item in ITEMS if item not in skipped], output
     assert lines[-1].startswith("morvane-check: "), output
-    return {item for item, line in zip(items, lines)
-            if not line.startswith(f"{item}: ok") and "cannot tell" not in line}
+    return {item for item, line in zip(items, lines) if not line.startswith(f"{item}: ok")}
 
 
 def snapshot(directory):
@@ -92,30 +105,32 @@ def snapshot(directory):
             for path in directory.iterdir()}
 
 
+# content, /tmp, grep, C library floor, the items reported as problems. The build machine's
+# C library tells its version, and is newer than the plug-in's floor.
 BOX_STATES = {
-    "good box": (b"uname -a\nls /\n", "rw", None, set()),
-    "grep without -x": (b"uname -a\n", "rw", GREP_WITHOUT_X, {GREP}),
-    "missing command file": (None, "rw", None, {COMMAND_FILE}),
-    "CRLF command file": (b"uname -a\r\nls /\r\n", "rw", None, {LINE_ENDS}),
-    "read-only /tmp": (b"uname -a\n", "ro", None, {TMP, GREP, MV, RM}),
+    "good box": (b"uname -a\nls /\n", "rw", None, None, set()),
+    "grep without -x": (b"uname -a\n", "rw", GREP_WITHOUT_X, None, {GREP}),
+    "missing command file": (None, "rw", None, None, {COMMAND_FILE}),
+    "CRLF command file": (b"uname -a\r\nls /\r\n", "rw", None, None, {LINE_ENDS}),
+    "read-only /tmp": (b"uname -a\n", "ro", None, None, {TMP, GREP, MV, RM}),
+    "C library older than the floor": (b"uname -a\n", "rw", None, "999.0", {C_LIBRARY}),
 }
 
 
 @pytest.mark.parametrize("state", BOX_STATES.values(), ids=BOX_STATES.keys())
 def test_the_check_reports_each_missing_need_and_changes_nothing(sandbox, box_shell, state):
-    content, tmp_mode, fake_grep, expected_problems = state
+    content, tmp_mode, fake_grep, floor, expected_problems = state
     if content is not None:
         sandbox.write_commands(content)
     config_before = snapshot(sandbox.command_file.parent)
 
-    check = start_check(sandbox, box_shell, tmp_mode=tmp_mode, fake_grep=fake_grep)
+    check = start_check(sandbox, box_shell, tmp_mode=tmp_mode, fake_grep=fake_grep, floor=floor)
     stdout, stderr = check.communicate(timeout=60)
     output = stdout.decode()
 
-    assert problems_reported(output) == expected_problems, output + stderr.decode()
+    assert problems_reported(output, expected_problems) == expected_problems, \
+        output + stderr.decode()
     assert check.returncode == (1 if expected_problems else 0), output
-    if COMMAND_FILE in expected_problems:
-        assert LINE_ENDS not in output
     assert snapshot(sandbox.command_file.parent) == config_before
     assert sandbox.leftovers() == []
 

@@ -98,7 +98,7 @@ def main():
     if exported != EXPORTS:
         failures.append(f"exports {sorted(exported)}, not only {sorted(EXPORTS)}")
 
-    undefined = undefined_symbols(args.readelf, args.cxxfilt, args.file)
+    undefined = undefined_symbols(args.readelf, args.cxxfilt, args.file, symbols)
     for name, readable, version, binding in undefined:
         if supplier(readable, version, binding, args.allow_sanitizers) is None:
             failures.append(f"undefined symbol no host supplies: {readable} ({name})")

@@ -112,11 +112,13 @@ def supplier(demangled, version, binding, allow_sanitizers):
     return None
 
 
-def undefined_symbols(readelf, cxxfilt, path):
-    """(name, demangled, version, binding) of each symbol the file leaves for its host."""
+def undefined_symbols(readelf, cxxfilt, path, symbols=None):
+    """(name, demangled, version, binding) of each symbol the file leaves for its host; symbols
+    are the file's dynamic symbols when they were read already."""
+    if symbols is None:
+        symbols = dynamic_symbols(readelf, path)
     undefined = [(name, version, binding)
-                 for name, version, binding, is_undefined in dynamic_symbols(readelf, path)
-                 if is_undefined]
+                 for name, version, binding, is_undefined in symbols if is_undefined]
     readable = demangle(cxxfilt, [name for name, _, _ in undefined])
     return [(name, demangled, version, binding)
             for (name, version, binding), demangled in zip(undefined, readable)]

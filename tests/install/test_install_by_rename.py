@@ -1,5 +1,7 @@
-"""cmake --install onto a box's root replaces the plug-in and morvane-check by a rename: a host
-that has the old plug-in mapped keeps reading the old file, unchanged."""
+"""cmake --install onto a box's root never writes into an installed plug-in or morvane-check: a
+host that has the old plug-in mapped keeps reading the old file, unchanged. (This guards against
+writing in place; CMake's own install, which unlinks first, would pass it too. What the rename
+adds, a name that never stands for a missing or partial file, holds by construction.)"""
 
 import mmap
 import os
