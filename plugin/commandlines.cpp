@@ -57,10 +57,17 @@ std::string deleteFilterCommandLine(std::string_view text, std::string_view comm
         {filterCommand, quoteForShell(text), pathWord(commandFile), ">", pathWord(scratchFile)});
 }
 
-std::string appendCommandLine(std::string_view text, bool endLastLineFirst,
-                              std::string_view commandFile) {
-    return joined({endLastLineFirst ? appendAfterLineEndCommand : appendCommand,
-                   quoteForShell(text), ">>", pathWord(commandFile)});
+AppendCommand appendCommand(std::string_view text, bool endLastLineFirst,
+                            std::string_view commandFile) {
+    AppendCommand append;
+    if (endLastLineFirst)
+        append.added += '\n';
+    append.added += text;
+    append.added += '\n';
+    // The very bytes the file is to gain are printf's one literal argument.
+    append.line =
+        joined({printLiterally, quoteForShell(append.added), ">>", pathWord(commandFile)});
+    return append;
 }
 
 std::string moveCommandLine(std::string_view from, std::string_view to) {
@@ -69,10 +76,6 @@ std::string moveCommandLine(std::string_view from, std::string_view to) {
 
 std::string removeCommandLine(std::string_view first, std::string_view second) {
     return joined({removeCommand, pathWord(first), pathWord(second)});
-}
-
-bool fitsOneArgument(const std::string& commandLine) {
-    return commandLine.size() < shellArgumentLimit; // with its terminating NUL
 }
 
 bool filterSucceeded(int status) {

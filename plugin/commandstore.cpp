@@ -4,13 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "commandfile.h"
 #include "commandlines.h"
+#include "commandrunner.h"
 #include "constants.h"
 #include "filestatus.h"
 #include "regularfile.h"
@@ -36,18 +39,28 @@ std::string directoryOf(const std::string& path) {
 }
 
 // Where the filtered copy is staged: beside the file the command file really is, so the rename
-// stays within one directory, under a name that is never the command file's own.
-std::string stagingPathFor(const std::string& realFile) {
-    const std::string staged = directoryOf(realFile) + "/" + stagingFileName;
+// stays within one directory, under a name that is never the command file's own. A scratch
+// file that is in that directory already is staged where it is.
+std::string stagingPathFor(const std::string& realFile, const std::string& scratch) {
+    const std::string directory = directoryOf(realFile);
+    const std::optional<FileStatus> scratchDirectory = statusOf(directoryOf(scratch).c_str());
+    const std::optional<FileStatus> realDirectory = statusOf(directory.c_str());
+    if (scratchDirectory && realDirectory && scratchDirectory->sameFileAs(*realDirectory))
+        return scratch;
+    const std::string staged = directory + "/" + stagingFileName;
     return staged == realFile ? realFile + ".temp" : staged;
 }
 
 bool ran(const std::string& commandLine) {
-    return std::system(commandLine.c_str()) == 0;
+    return runCommand(commandLine) == 0;
 }
 
 void reportFailure(const char* what, const std::string& path) {
     std::perror((std::string("morvane: cannot ") + what + " " + path).c_str());
+}
+
+void explain(const std::string& why) {
+    std::fputs(("morvane: " + why + "\n").c_str(), stderr);
 }
 
 // Flushes a file's data to storage: only this file, never the whole system, which may be
@@ -74,16 +87,30 @@ bool syncDirectory(const std::string& path) {
     return synced;
 }
 
-// The length the filter's output must have: each line of the command file not equal to
-// removed, with its line feed. Some greps (busybox's) exit 0 even when their output did not
-// fit, so the status alone would let a cut copy replace the command file.
-std::optional<off_t> filteredLengthOf(const std::string& commandFile, std::string_view removed) {
-    std::FILE* file = openRegularFile(commandFile.c_str());
+// Reads the command file once before the filter runs: what the filter must make of it, and
+// its status at that time, to tell later whether another writer has changed it since.
+bool previewCommandFile(const std::string& realFile, std::string_view removed,
+                        FilterPreview& preview, FileStatus& status) {
+    std::FILE* file = openRegularFile(realFile.c_str());
     if (!file)
-        return std::nullopt;
-    const std::size_t length = filteredLength(file, removed);
+        return false;
+    const std::optional<FileStatus> seen = statusOf(fileno(file));
+    if (seen) {
+        status = *seen;
+        preview = previewFilter(file, removed);
+    }
     std::fclose(file);
-    return static_cast<off_t>(length);
+    return seen.has_value();
+}
+
+// Whether the text stands as a whole line past the first length bytes of the file at path.
+bool holdsLineAfter(const char* path, off_t length, std::string_view text) {
+    std::FILE* file = openRegularFile(path);
+    if (!file)
+        return false;
+    const bool holds = holdsLineFrom(file, length, text);
+    std::fclose(file);
+    return holds;
 }
 
 // Opens path for reading when it is a regular file of its own (not a link, not another name of
@@ -136,20 +163,22 @@ DeleteOutcome settleStagedCopy(const std::string& staged, const FileStatus& comm
 }
 
 // Runs the filter into scratch, checks its output, stages it beside the command file and
-// renames it over the command file.
-DeleteOutcome filterAndReplace(const std::string& filter, std::string_view removed,
-                               const std::string& scratch, const std::string& staged,
-                               const std::string& realFile, const FileStatus& commandFile) {
-    if (!filterSucceeded(std::system(filter.c_str())))
+// renames it over the command file, unless another writer has changed that meanwhile.
+DeleteOutcome filterAndReplace(const std::string& filter, const std::string& scratch,
+                               const std::string& staged, const std::string& realFile,
+                               const FileStatus& commandFile, off_t length) {
+    if (!filterSucceeded(runCommand(filter)) || !isFilteredCopy(scratch, commandFile, length))
         return DeleteOutcome::nothingFiltered;
-    const std::optional<off_t> length = filteredLengthOf(realFile, removed);
-    if (!length || !isFilteredCopy(scratch, commandFile, *length))
-        return DeleteOutcome::nothingFiltered;
-    if (!ran(moveCommandLine(scratch, staged)))
+    if (staged != scratch && !ran(moveCommandLine(scratch, staged)))
         return DeleteOutcome::notReplaced;
-    const DeleteOutcome settled = settleStagedCopy(staged, commandFile, *length);
+    const DeleteOutcome settled = settleStagedCopy(staged, commandFile, length);
     if (settled != DeleteOutcome::deleted)
         return settled;
+    const std::optional<FileStatus> now = statusOf(realFile.c_str());
+    if (!now || !now->unchangedSince(commandFile)) {
+        explain("the command file changed during the delete; nothing deleted");
+        return DeleteOutcome::changedMeanwhile;
+    }
     return ran(moveCommandLine(staged, realFile)) ? DeleteOutcome::deleted
                                                   : DeleteOutcome::notReplaced;
 }
@@ -161,8 +190,19 @@ StorePaths boxStorePaths() {
 }
 
 bool CommandStore::canTake(std::string_view text) const {
-    return fitsOneArgument(appendCommandLine(text, true, paths_.commandFile)) &&
-           fitsOneArgument(filterCommandLine(text));
+    if (text.find('\n') != std::string_view::npos) {
+        explain("a command with a line feed cannot be saved as one line");
+        return false;
+    }
+    const std::size_t needed = std::max(appendCommand(text, true, paths_.commandFile).line.size(),
+                                        filterCommandLine(text).size());
+    const std::size_t longest = longestCommandLine();
+    if (needed <= longest)
+        return true;
+    explain("the command is too long to save: its command lines take up to " +
+            std::to_string(needed) + " bytes, and the shell takes at most " +
+            std::to_string(longest) + " here");
+    return false;
 }
 
 SaveOutcome CommandStore::append(std::string_view text) {
@@ -170,46 +210,67 @@ SaveOutcome CommandStore::append(std::string_view text) {
     const std::optional<off_t> length = regularFileLength(commandFile);
     if (!length)
         return SaveOutcome::noCommandFile;
-    const bool endLastLineFirst = lastLineUnterminated(commandFile);
-    const std::string append = appendCommandLine(text, endLastLineFirst, paths_.commandFile);
-    const off_t added = static_cast<off_t>(text.size()) + (endLastLineFirst ? 2 : 1);
-    if (!fitsOneArgument(append) || !ran(append) ||
-        regularFileLength(commandFile) != *length + added || !syncFile(paths_.commandFile)) {
-        // A full file system may have taken part of the line: a cut command must not stay
-        // behind to be run later.
-        truncateRegularFile(commandFile, *length);
+    const AppendCommand append =
+        appendCommand(text, lastLineUnterminated(commandFile), paths_.commandFile);
+    if (append.line.size() > longestCommandLine())
         return SaveOutcome::appendFailed;
-    }
-    return SaveOutcome::saved;
+    // Another writer may append too: the text is saved wherever it stands as a whole line past
+    // the old end.
+    if (ran(append.line) && holdsLineAfter(commandFile, *length, text) &&
+        syncFile(paths_.commandFile))
+        return SaveOutcome::saved;
+    // A full file system may have taken part of the line: a cut command must not stay behind
+    // to be run later.
+    undoAppend(commandFile, *length, append.added);
+    return SaveOutcome::appendFailed;
 }
 
 DeleteOutcome CommandStore::remove(std::string_view text) {
     // A link is followed to the file it names: that file is replaced, the link stays.
     const std::optional<std::string> realFile = realPathOf(paths_.commandFile);
-    const std::optional<FileStatus> commandFile =
-        realFile ? statusOf(realFile->c_str()) : std::nullopt;
-    if (!commandFile || !commandFile->isRegular())
+    FilterPreview preview;
+    FileStatus before{};
+    if (!realFile || !previewCommandFile(*realFile, text, preview, before))
         return DeleteOutcome::noCommandFile;
 
     const std::string filter = filterCommandLine(text);
+    // In perror's form, with no error number left over from earlier to read as this line's.
+    errno = 0;
     std::perror(filter.c_str());
-    if (!fitsOneArgument(filter))
+    if (filter.size() > longestCommandLine()) {
+        explain("the entry is longer than a command line the shell can be given; nothing deleted");
         return DeleteOutcome::tooLong;
+    }
+    if (before.links > 1) {
+        explain("the command file has other names (hard links), which a replaced file would "
+                "leave with the old lines; nothing deleted");
+        return DeleteOutcome::otherNames;
+    }
+    if (preview.holdsNul) {
+        explain("the command file holds a NUL byte, which the shells' filters read unlike; "
+                "nothing deleted");
+        return DeleteOutcome::notText;
+    }
+    if (preview.linesRemoved == 0) {
+        explain("no line of the command file equals the entry; nothing deleted");
+        return DeleteOutcome::noEqualLine;
+    }
+
     const std::string& scratch = paths_.scratchFile;
-    const std::string directory = directoryOf(*realFile);
-    const std::string staged = stagingPathFor(*realFile);
+    const std::string staged = stagingPathFor(*realFile, scratch);
     // A link left at either path would be written through, a FIFO would never open.
     if (!clearScratchPath(scratch.c_str(), realFile->c_str()) ||
         !clearScratchPath(staged.c_str(), realFile->c_str()))
         return DeleteOutcome::leftoverInTheWay;
 
-    const DeleteOutcome outcome =
-        filterAndReplace(filter, text, scratch, staged, *realFile, *commandFile);
+    const DeleteOutcome outcome = filterAndReplace(filter, scratch, staged, *realFile, before,
+                                                   static_cast<off_t>(preview.length));
     if (outcome != DeleteOutcome::deleted) {
-        std::system(removeCommandLine(scratch, staged).c_str());
+        runCommand(removeCommandLine(scratch, staged));
         return outcome;
     }
-    return syncDirectory(directory) ? DeleteOutcome::deleted : DeleteOutcome::notOnStorage;
+    return syncDirectory(directoryOf(*realFile)) ? DeleteOutcome::deleted
+                                                 : DeleteOutcome::notOnStorage;
 }
 
 std::string CommandStore::filterCommandLine(std::string_view text) const {

@@ -26,15 +26,27 @@ constexpr const char* filterCommand = "LC_ALL=C grep -a -v -x -F -e";
 constexpr const char* moveCommand = "mv -f";
 constexpr const char* removeCommand = "rm -f";
 
-// A save appends the quoted text as one line; printf writes it as it stands, where echo
-// would rewrite backslashes and options.
-constexpr const char* appendCommand = "printf '%s\\n'";
-// The same after ending a last line that has no line feed.
-constexpr const char* appendAfterLineEndCommand = "printf '\\n%s\\n'";
+// A save appends the quoted line, its line feed included, with printf, which writes it as it
+// stands, where echo would rewrite backslashes and options.
+constexpr const char* printLiterally = "printf '%s'";
 
-// The kernel's limit on one argument of a program it starts (32 pages of 4 KiB). Every command
-// line goes to the shell as one argument, so a longer one cannot run at all.
+// The kernel's limit on one argument of a program it starts (32 pages of 4 KiB), its NUL
+// included. Every command line goes to the shell as one argument, so a longer one cannot run.
 constexpr std::size_t shellArgumentLimit = 128u << 10;
+// On old kernels and under a small stack limit, one limit (sysconf's ARG_MAX) covers all the
+// arguments and the environment together. The shell passes the text on to the utility it
+// starts, with that utility's path and arguments, and may export a variable of its own: this
+// much is kept free for them.
+constexpr std::size_t utilityArgumentRoom = 1u << 10;
+
+// The command list shows at most this much of the command file, so a file that grew by
+// mistake (a log appended to it, a link to the wrong file) cannot exhaust a box's few tens of
+// MB: its first 1000 lines, or its first MiB, whichever ends first. Saves and deletes still act
+// on the whole file.
+constexpr std::size_t commandListLineLimit = 1000;
+constexpr std::size_t commandListByteLimit = 1u << 20;
+constexpr const char* commandListCutNotice =
+    "--- list cut here: it shows at most 1000 lines or 1 MiB of the command file ---";
 
 constexpr const char* fontSizeName = "fontsize";
 constexpr int defaultFontSize = 20;

@@ -35,10 +35,11 @@ template <class Argument> std::optional<FileStatus> kernelStatus(long call, Argu
     if (syscall(call, argument, &info) != 0)
         return std::nullopt;
     return FileStatus{
-        static_cast<std::uint32_t>(info.st_mode), static_cast<std::uint32_t>(info.st_uid),
-        static_cast<std::uint32_t>(info.st_gid),  static_cast<std::uint32_t>(info.st_nlink),
-        static_cast<std::uint64_t>(info.st_dev),  static_cast<std::uint64_t>(info.st_ino),
-        static_cast<std::int64_t>(info.st_size)};
+        static_cast<std::uint32_t>(info.st_mode),      static_cast<std::uint32_t>(info.st_uid),
+        static_cast<std::uint32_t>(info.st_gid),       static_cast<std::uint32_t>(info.st_nlink),
+        static_cast<std::uint64_t>(info.st_dev),       static_cast<std::uint64_t>(info.st_ino),
+        static_cast<std::int64_t>(info.st_size),       static_cast<std::int64_t>(info.st_mtime),
+        static_cast<std::uint32_t>(info.st_mtime_nsec)};
 }
 
 } // namespace
@@ -53,6 +54,12 @@ bool FileStatus::isDirectory() const {
 
 bool FileStatus::sameFileAs(const FileStatus& other) const {
     return device == other.device && inode == other.inode;
+}
+
+bool FileStatus::unchangedSince(const FileStatus& earlier) const {
+    return sameFileAs(earlier) && size == earlier.size &&
+           modifiedSeconds == earlier.modifiedSeconds &&
+           modifiedNanoseconds == earlier.modifiedNanoseconds;
 }
 
 std::optional<FileStatus> statusOf(const char* path) {

@@ -13,11 +13,16 @@ struct FileStatus {
     std::uint64_t device;
     std::uint64_t inode;
     std::int64_t size;
+    std::int64_t modifiedSeconds;
+    std::uint32_t modifiedNanoseconds;
 
     bool isRegular() const;
     bool isDirectory() const;
     // Whether both name the same file on the same file system.
     bool sameFileAs(const FileStatus& other) const;
+    // Whether this is the same file as earlier, with the same size and modification time: no
+    // writer has touched it in between, as far as its status can tell.
+    bool unchangedSince(const FileStatus& earlier) const;
 };
 
 // The status of what path names, following a symbolic link to what it points at.

@@ -51,13 +51,27 @@ std::optional<off_t> regularFileLength(const char* path) {
     return status->size;
 }
 
-void truncateRegularFile(const char* path, off_t length) {
-    const int fd = openWithoutWaiting(path, O_WRONLY);
+void undoAppend(const char* path, off_t length, std::string_view added) {
+    const int fd = openWithoutWaiting(path, O_RDWR);
     if (fd < 0)
         return; // gone, or not writable: then nothing was appended either
     const std::optional<FileStatus> status = statusOf(fd);
-    if (status && status->isRegular() && status->size > length &&
-        (ftruncate(fd, length) != 0 || fsync(fd) != 0))
+    if (!status || !status->isRegular() || status->size <= length) {
+        close(fd);
+        return;
+    }
+    const std::size_t grown = static_cast<std::size_t>(status->size - length);
+    std::string found(grown <= added.size() ? grown : 0, '\0');
+    const bool onlyOurs = grown <= added.size() &&
+                          pread(fd, found.data(), grown, length) == static_cast<ssize_t>(grown) &&
+                          added.compare(0, grown, found) == 0;
+    if (!onlyOurs)
+        std::fputs((std::string("morvane: the command file changed while a line was appended; "
+                                "left as it is: ") +
+                    path + "\n")
+                       .c_str(),
+                   stderr);
+    else if (ftruncate(fd, length) != 0 || fsync(fd) != 0)
         std::perror((std::string("morvane: cannot undo a partial append to ") + path).c_str());
     close(fd);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <string_view>
 
 // Whether path can be opened for reading at all, whatever kind of file it is.
 bool canOpenForReading(const char* path);
@@ -22,6 +23,8 @@ std::FILE* openRegularFile(const char* path, AtALink link = AtALink::follow);
 // The length of the regular file at path, following links; nothing when there is none.
 std::optional<off_t> regularFileLength(const char* path);
 
-// Cuts the regular file at path back to length when it has grown past it, undoing a partial
-// append, and syncs it. Writes a diagnostic to standard error when that fails.
-void truncateRegularFile(const char* path, off_t length);
+// Undoes a failed append of the bytes added to the regular file at path, which was length
+// bytes long before: cuts it back to length, and syncs it, only when all it holds past length
+// is a start of added. Bytes that another writer added meanwhile are never cut: the file is
+// then left as it is, with a diagnostic on standard error, as when the cut fails.
+void undoAppend(const char* path, off_t length, std::string_view added);

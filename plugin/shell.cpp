@@ -7,6 +7,7 @@
 
 #include "commandfile.h"
 #include "commandlines.h"
+#include "commandrunner.h"
 #include "commandstore.h"
 #include "console.h"
 #include "constants.h"
@@ -72,8 +73,10 @@ shell::~shell() = default;
 namespace {
 
 // The command of an entry of the command list: its key, the copy listfeld made of its text.
-const char* commandOf(const eListBoxEntryText& entry) {
-    return static_cast<const eString*>(entry.getKey())->c_str();
+// The notice that the list was cut has none.
+const char* commandOf(const eListBoxEntryText* entry) {
+    const eString* key = entry ? static_cast<const eString*>(entry->getKey()) : nullptr;
+    return key ? key->c_str() : nullptr;
 }
 
 } // namespace
@@ -85,17 +88,20 @@ void shell::listfeld() {
     if (!file)
         return;
     eListBoxEntryText* first = nullptr;
-    {
-        CommandFileReader reader(file);
-        std::string_view command;
-        while (reader.next(command)) {
-            linetext.assign(command);
-            keycopies.push_back(linetext);
-            auto* entry =
-                new eListBoxEntryText(commandlist->getList(), linetext, &keycopies.back());
-            if (!first)
-                first = entry;
-        }
+    CommandListReader reader(file, commandListByteLimit, commandListLineLimit);
+    std::string_view command;
+    while (reader.next(command)) {
+        linetext.assign(command);
+        auto* entry =
+            new eListBoxEntryText(commandlist->getList(), linetext, keycopies.add(linetext));
+        if (!first)
+            first = entry;
+    }
+    // The notice has no key, so no action takes it for a command.
+    if (reader.wasCut()) {
+        auto* notice = new eListBoxEntryText(commandlist->getList(), commandListCutNotice);
+        if (!first)
+            first = notice;
     }
     std::fclose(file);
     if (first)
@@ -109,16 +115,13 @@ void shell::refresh() {
 }
 
 void shell::delselected() {
-    // An empty list has no current entry: there is nothing to delete.
-    eListBoxEntryText* current = commandlist->getCurrent();
-    if (!current) {
-        refresh();
-        return;
+    // An empty list has no current entry, and the cut notice no command: nothing to delete.
+    runcmd = commandOf(commandlist->getCurrent());
+    if (runcmd) {
+        CommandStore store(boxStorePaths());
+        if (store.remove(runcmd) == DeleteOutcome::deleted)
+            showMessage("Entry deleted", MessageKind::info);
     }
-    runcmd = commandOf(*current);
-    CommandStore store(boxStorePaths());
-    if (store.remove(runcmd) == DeleteOutcome::deleted)
-        showMessage("Entry deleted", MessageKind::info);
     refresh();
 }
 
@@ -129,13 +132,10 @@ void shell::saveselected() {
     }
     savecmd = commandinput->getText().c_str();
     CommandStore store(boxStorePaths());
-    // A text whose command lines the kernel would refuse could be saved but never deleted:
-    // it is refused as a failed trial run is, before it runs.
-    const bool refused = !store.canTake(savecmd);
-    if (refused)
-        std::fputs("morvane: the command is too long to save\n", stderr);
-    // The trial run is a real run, with its output going to the host's streams.
-    if (refused || std::system(savecmd) != 0) {
+    // A text that could be saved but never deleted is refused as a failed trial run is, before
+    // it runs (canTake says why on standard error). The trial run is a real run, with its
+    // output going to the host's streams.
+    if (!store.canTake(savecmd) || runCommand(savecmd) != 0) {
         showMessage("Command not found", MessageKind::error, [this] { setFocus(commandinput); });
         refresh();
         return;
@@ -150,18 +150,16 @@ void shell::saveselected() {
 
 void shell::runselected() {
     // A typed text, even one of blanks, wins over the selection.
-    if (!commandinput->getText().empty()) {
+    if (!commandinput->getText().empty())
         runcmd = commandinput->getText().c_str();
-    } else if (eListBoxEntryText* current = commandlist->getCurrent()) {
-        runcmd = commandOf(*current);
-    } else {
-        return; // no command: the window stays as it is
-    }
+    else
+        runcmd = commandOf(commandlist->getCurrent());
+    if (!runcmd)
+        return; // no command, or the cut notice: the window stays as it is
     // The redirection would write through a link left there, or wait on a FIFO for good.
     if (!clearScratchPath(captureFilePath, commandFilePath))
         return; // the window stays as it is; the diagnostic names what is in the way
-    const std::string line = runCommandLine(runcmd);
-    const int status = std::system(line.c_str());
+    const int status = runCommand(runCommandLine(runcmd));
     hide();
     if (status == 0) {
         console output;
@@ -173,5 +171,5 @@ void shell::runselected() {
         // The box goes after the close, as the window stays hidden and its loop ends.
         showMessage("Command not found", MessageKind::error, [this] { close(0); });
     }
-    std::system(removeCaptureCommand);
+    runCommand(removeCaptureCommand);
 }

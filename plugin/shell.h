@@ -1,13 +1,13 @@
 #pragma once
 // The command window: the saved commands, a field to type one, and run, save and delete.
 
-#include <deque>
-
 #include <ebutton.h>
 #include <ecombobox.h>
 #include <elabel.h>
 #include <ewindow.h>
 #include <textinput.h>
+
+#include "keycopies.h"
 
 class shell : public eWindow {
   public:
@@ -33,7 +33,6 @@ class shell : public eWindow {
     const char* runcmd = nullptr;
     const char* savecmd = nullptr;
     eString linetext;
-    // The key of every entry in the command list: a copy of the entry's command. A deque
-    // keeps each copy in place as more are added, without an allocation of its own.
-    std::deque<eString> keycopies;
+    // The key of every entry in the command list but the cut notice.
+    KeyCopies keycopies;
 };

@@ -13,30 +13,47 @@
 
 namespace {
 
-std::vector<std::string> readAll(const std::string& content) {
-    std::vector<std::string> commands;
+using Commands = std::vector<std::string>;
+
+struct Listed {
+    Commands commands;
+    bool cut;
+};
+
+constexpr std::size_t noLimit = std::size_t(1) << 40;
+
+Listed readAll(const std::string& content, std::size_t maxBytes = noLimit,
+               std::size_t maxLines = noLimit) {
+    Listed listed{{}, false};
     std::string buffer = content;
     std::FILE* file = openMemory(buffer);
     if (!file) {
         ADD_FAILURE() << "cannot open the test content";
-        return commands;
+        return listed;
     }
-    {
-        CommandFileReader reader(file);
-        std::string_view command;
-        while (reader.next(command))
-            commands.emplace_back(command);
-    }
+    CommandListReader reader(file, maxBytes, maxLines);
+    std::string_view command;
+    while (reader.next(command))
+        listed.commands.emplace_back(command);
+    listed.cut = reader.wasCut();
     std::fclose(file);
-    return commands;
+    return listed;
 }
 
-using Commands = std::vector<std::string>;
+// Runs reading on content held in memory, as a file.
+template <class Reading> auto withFile(std::string content, Reading reading) {
+    std::FILE* file = openMemory(content);
+    EXPECT_NE(file, nullptr);
+    const auto result = reading(file);
+    std::fclose(file);
+    return result;
+}
 
 } // namespace
 
-TEST(CommandFileReader, SplitsOnlyAtLineFeeds) {
-    const std::string longLine(5000, 'x');
+TEST(CommandListReader, SplitsOnlyAtLineFeeds) {
+    // Longer than the reader's block, so it arrives in pieces.
+    const std::string longLine(20000, 'x');
     struct Case {
         const char* name;
         std::string content;
@@ -48,7 +65,7 @@ TEST(CommandFileReader, SplitsOnlyAtLineFeeds) {
         {"last line without a line feed keeps every character", "ls\npwd", {"ls", "pwd"}},
         {"empty lines, blanks and duplicates stay", "\n  a \n\na\na\n", {"", "  a ", "", "a", "a"}},
         {"a carriage return stays", "ls\r\npwd\n", {"ls\r", "pwd"}},
-        {"1022, 1023 and 5000 characters are one command each",
+        {"1022, 1023 and 20000 characters are one command each",
          std::string(1022, 'a') + "\n" + std::string(1023, 'b') + "\n" + longLine + "\n",
          {std::string(1022, 'a'), std::string(1023, 'b'), longLine}},
         {"a text stops at its first NUL", std::string("ab\0cd\nef\n", 9), {"ab", "ef"}},
@@ -57,7 +74,41 @@ TEST(CommandFileReader, SplitsOnlyAtLineFeeds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(readAll(c.content), c.expected);
+        const Listed listed = readAll(c.content);
+        EXPECT_EQ(listed.commands, c.expected);
+        EXPECT_FALSE(listed.cut);
+    }
+}
+
+TEST(CommandListReader, StopsBeforeTheLineThatWouldPassALimit) {
+    const std::string nuls(100000, '\0');
+    struct Case {
+        const char* name;
+        std::string content;
+        std::size_t maxBytes, maxLines;
+        Commands expected;
+        bool cut;
+    };
+    const std::vector<Case> cases = {
+        {"every line fits exactly", "ab\ncd\n", 6, 2, {"ab", "cd"}, false},
+        {"a last line without a line feed fits", "ab\ncd", 6, 2, {"ab", "cd"}, false},
+        {"the line limit", "ab\ncd\nef\n", noLimit, 2, {"ab", "cd"}, true},
+        {"the byte limit falls inside a line", "ab\ncd\nef\n", 8, noLimit, {"ab", "cd"}, true},
+        {"a first line longer than the byte limit",
+         std::string(30000, 'x') + "\nls\n",
+         20000,
+         noLimit,
+         {},
+         true},
+        {"bytes after a NUL count", nuls + "\nls\n", 50000, noLimit, {}, true},
+        {"nothing more to read is no cut", "ab\n", 3, 1, {"ab"}, false},
+        {"an empty line after the limit is a cut", "ab\n\n", noLimit, 1, {"ab"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Listed listed = readAll(c.content, c.maxBytes, c.maxLines);
+        EXPECT_EQ(listed.commands, c.expected);
+        EXPECT_EQ(listed.cut, c.cut);
     }
 }
 
@@ -91,27 +142,56 @@ TEST(CommandFile, LastLineUnterminated) {
     rmdir(directory);
 }
 
-TEST(CommandFile, FilteredLengthCountsTheLinesThatStay) {
+TEST(CommandFile, PreviewOfTheFilter) {
+    const std::string longLine(20000, 'x');
     struct Case {
         const char* name;
         std::string content, removed;
-        std::size_t length;
+        std::uint64_t length, linesRemoved;
+        bool holdsNul;
     };
     const std::vector<Case> cases = {
-        {"empty file", "", "ls", 0},
-        {"every copy goes", "ls\npwd\nls\n", "ls", 4},
-        {"only whole lines go", "ls\nls -l\n ls\n", "ls", 10},
-        {"a last line without a line feed gets one", "ls\npwd", "ls", 4},
-        {"an unterminated last line that goes", "pwd\nls", "ls", 4},
-        {"an empty text removes empty lines", "\nls\n\n", "", 3},
-        {"a line with a NUL is longer than its entry", std::string("ls\0x\nls\n", 8), "ls", 5},
+        {"empty file", "", "ls", 0, 0, false},
+        {"every copy goes", "ls\npwd\nls\n", "ls", 4, 2, false},
+        {"only whole lines go", "ls\nls -l\n ls\nl\n", "ls", 12, 1, false},
+        {"a last line without a line feed gets one", "ls\npwd", "ls", 4, 1, false},
+        {"an unterminated last line that goes", "pwd\nls", "ls", 4, 1, false},
+        {"an empty text removes empty lines", "\nls\n\n", "", 3, 2, false},
+        {"a line in pieces", longLine + "\n" + longLine + "y\n", longLine, 20002, 1, false},
+        {"a NUL anywhere", std::string("ls\0x\nls\n", 8), "ls", 5, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string buffer = c.content;
-        std::FILE* file = openMemory(buffer);
-        ASSERT_NE(file, nullptr);
-        EXPECT_EQ(filteredLength(file, c.removed), c.length);
-        std::fclose(file);
+        const FilterPreview preview =
+            withFile(c.content, [&](std::FILE* file) { return previewFilter(file, c.removed); });
+        EXPECT_EQ(preview.length, c.length);
+        EXPECT_EQ(preview.linesRemoved, c.linesRemoved);
+        EXPECT_EQ(preview.holdsNul, c.holdsNul);
+    }
+}
+
+TEST(CommandFile, ALineIsFoundOnlyWhereItBeginsAtOrAfterAnOffset) {
+    struct Case {
+        const char* name;
+        std::string content;
+        off_t from;
+        bool holds;
+    };
+    const std::vector<Case> cases = {
+        {"right at the offset", "ls\nnew\n", 3, true},
+        {"after another writer's lines", "ls\nother\nmore\nnew\n", 3, true},
+        {"before the offset only", "new\nls\n", 4, false},
+        {"the end of a line that began before", "ls\nxnew\n", 4, false},
+        {"unterminated: it is no whole line", "ls\nnew", 3, false},
+        {"only a start of it", "ls\nne\n", 3, false},
+        {"longer than it", "ls\nnews\n", 3, false},
+        {"at the start of the file", "new\n", 0, true},
+        {"an offset past the end", "ls\n", 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(withFile(c.content,
+                           [&](std::FILE* file) { return holdsLineFrom(file, c.from, "new"); }),
+                  c.holds);
     }
 }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -56,14 +58,41 @@ TEST(CommandLines, FormedFromTheirTemplates) {
     EXPECT_EQ(deleteFilterCommandLine("a'b", commands, "/tmp/morvane.temp"),
               "LC_ALL=C grep -a -v -x -F -e 'a'\\''b' /var/kovrin/config/morvane.cfg"
               " > /tmp/morvane.temp");
-    EXPECT_EQ(appendCommandLine("echo %s", false, commands),
-              "printf '%s\\n' 'echo %s' >> /var/kovrin/config/morvane.cfg");
-    EXPECT_EQ(appendCommandLine("ls", true, commands),
-              "printf '\\n%s\\n' 'ls' >> /var/kovrin/config/morvane.cfg");
+    EXPECT_EQ(appendCommand("echo %s", false, commands).line,
+              "printf '%s' 'echo %s\n' >> /var/kovrin/config/morvane.cfg");
+    EXPECT_EQ(appendCommand("ls", true, commands).line,
+              "printf '%s' '\nls\n' >> /var/kovrin/config/morvane.cfg");
     EXPECT_EQ(moveCommandLine("/tmp/morvane.temp", "/persist/it's here/morvane.temp"),
               "mv -f /tmp/morvane.temp '/persist/it'\\''s here/morvane.temp'");
     EXPECT_EQ(removeCommandLine("/tmp/morvane.temp", "/persist/$x"),
               "rm -f /tmp/morvane.temp '/persist/$x'");
+}
+
+TEST(CommandLines, AnAppendAddsExactlyTheBytesItNames) {
+    // In the working directory (the build tree), not the machine's /tmp.
+    char directory[] = "morvane-append-XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    const std::string file = std::string(directory) + "/it's a file";
+    for (const char* text : {"ls", "", "a'b\\c %s %%", "-n", "  blanks  "}) {
+        for (bool endLastLineFirst : {false, true}) {
+            SCOPED_TRACE(std::string(text) + (endLastLineFirst ? ", ending the last line" : ""));
+            std::FILE* before = std::fopen(file.c_str(), "wb");
+            ASSERT_NE(before, nullptr);
+            std::fputs("old", before);
+            std::fclose(before);
+            const AppendCommand append = appendCommand(text, endLastLineFirst, file);
+            ASSERT_EQ(std::system(append.line.c_str()), 0) << append.line;
+            std::FILE* after = std::fopen(file.c_str(), "rb");
+            ASSERT_NE(after, nullptr);
+            std::string content(4096, '\0');
+            content.resize(std::fread(content.data(), 1, content.size(), after));
+            std::fclose(after);
+            EXPECT_EQ(content, "old" + append.added);
+            EXPECT_EQ(append.added, std::string(endLastLineFirst ? "\n" : "") + text + "\n");
+        }
+    }
+    std::remove(file.c_str());
+    rmdir(directory);
 }
 
 TEST(CommandLines, AFilterThatWritesNoLineStillSucceeds) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -20,12 +21,15 @@
 #include <vector>
 
 #include "commandlines.h"
+#include "commandrunner.h"
 #include "commandstore.h"
 #include "constants.h"
 
 namespace {
 
-constexpr uid_t nobody = 65534;
+// An ordinary user. A namespace that maps only this uid shows every other owner as the
+// overflow uid 65534, so a test run as 65534 would see a foreign file as its own.
+constexpr uid_t unprivileged = 1000;
 
 // A box in miniature, in the working directory (the build tree): config/morvane.cfg, the
 // scratch directory tmp/, and persist/ for a command file kept elsewhere and linked in.
@@ -89,7 +93,7 @@ int asUnprivilegedUser(const std::function<int()>& operation) {
         return operation();
     const pid_t child = fork();
     if (child == 0) {
-        if (setgid(nobody) != 0 || setuid(nobody) != 0)
+        if (setgid(unprivileged) != 0 || setuid(unprivileged) != 0)
             _exit(99);
         _exit(operation());
     }
@@ -144,7 +148,7 @@ TEST_F(CommandStoreTest, DeleteOverLeftoversAtEachScratchPath) {
          DeleteOutcome::deleted},
         {"FIFO at the scratch file", "tmp/morvane.temp", fifo, DeleteOutcome::deleted},
         {"hard link at the scratch file", "tmp/morvane.temp", hardLinkToTheCommandFile,
-         DeleteOutcome::leftoverInTheWay},
+         DeleteOutcome::otherNames},
         {"device at the scratch file", "tmp/morvane.temp", device, DeleteOutcome::deleted},
         {"empty directory at the scratch file", "tmp/morvane.temp", emptyDirectory,
          DeleteOutcome::deleted},
@@ -154,7 +158,7 @@ TEST_F(CommandStoreTest, DeleteOverLeftoversAtEachScratchPath) {
          DeleteOutcome::deleted},
         {"FIFO at the staging name", "config/morvane.temp", fifo, DeleteOutcome::deleted},
         {"hard link at the staging name", "config/morvane.temp", hardLinkToTheCommandFile,
-         DeleteOutcome::leftoverInTheWay},
+         DeleteOutcome::otherNames},
         {"directory with content at the staging name", "config/morvane.temp", fullDirectory,
          DeleteOutcome::leftoverInTheWay},
     };
@@ -189,7 +193,12 @@ TEST_F(CommandStoreTest, DeleteOutcomes) {
         {"every equal line", "a\nb\na\n", "a", DeleteOutcome::deleted, "b\n"},
         {"the only line", "only\n", "only", DeleteOutcome::deleted, ""},
         {"a last line without its line feed", "a\nb", "a", DeleteOutcome::deleted, "b\n"},
-        {"a line the file lacks", "a\n", "x", DeleteOutcome::deleted, "a\n"},
+        {"a line the file lacks", "a\n", "x", DeleteOutcome::noEqualLine, "a\n"},
+        // The shells' filters differ on it: one takes the line for "a", one does not.
+        {"a line with a NUL", std::string("a\0b\nc\n", 6), "a", DeleteOutcome::notText,
+         std::string("a\0b\nc\n", 6)},
+        {"a NUL elsewhere", std::string("a\nc\0\n", 6), "a", DeleteOutcome::notText,
+         std::string("a\nc\0\n", 6)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,7 +213,7 @@ TEST_F(CommandStoreTest, DeleteReplacesTheFileALinkNamesAndKeepsItsModeAndOwner)
     ASSERT_EQ(chmod(at("persist/morvane.cfg").c_str(), 0600), 0);
     const bool asRoot = geteuid() == 0;
     if (asRoot) {
-        ASSERT_EQ(chown(at("persist/morvane.cfg").c_str(), nobody, nobody), 0);
+        ASSERT_EQ(chown(at("persist/morvane.cfg").c_str(), unprivileged, unprivileged), 0);
     }
     ASSERT_EQ(symlink("../persist/morvane.cfg", commandFile().c_str()), 0);
 
@@ -215,7 +224,7 @@ TEST_F(CommandStoreTest, DeleteReplacesTheFileALinkNamesAndKeepsItsModeAndOwner)
     ASSERT_EQ(stat(at("persist/morvane.cfg").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
     if (asRoot) {
-        EXPECT_EQ(info.st_uid, nobody);
+        EXPECT_EQ(info.st_uid, unprivileged);
     }
     EXPECT_EQ(namesIn("persist"), std::vector<std::string>{"morvane.cfg"});
 
@@ -318,16 +327,79 @@ TEST_F(CommandStoreTest, AReadOnlyPlaceTakesNothingAndKeepsEverything) {
     EXPECT_EQ(namesIn("tmp"), std::vector<std::string>{});
 }
 
-TEST_F(CommandStoreTest, TheLongestTextItTakesItCanAlsoDelete) {
-    // The filter's command line is the longest that carries a text: find the text that makes
-    // it exactly as long as the kernel allows.
+TEST_F(CommandStoreTest, ADeleteThatCannotKeepTheOwnerLeavesTheFileAlone) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a file of another owner needs root to make";
+    write("config/morvane.cfg", "a\nb\n");
+    ASSERT_EQ(chmod(at("config").c_str(), 0777), 0); // the user may stage the copy beside it
+    EXPECT_EQ(asUnprivilegedUser([&] {
+                  CommandStore s = store();
+                  return static_cast<int>(s.remove("a"));
+              }),
+              static_cast<int>(DeleteOutcome::notReplaced));
+    EXPECT_EQ(read("config/morvane.cfg"), "a\nb\n");
+    struct stat info;
+    ASSERT_EQ(stat(commandFile().c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(namesIn("config"), std::vector<std::string>{"morvane.cfg"});
+    EXPECT_EQ(namesIn("tmp"), std::vector<std::string>{});
+}
+
+TEST_F(CommandStoreTest, ACommandFileInTheScratchDirectoryIsReplacedFromThere) {
+    std::ofstream(at("tmp/real.cfg")) << "a\nb\n";
+    ASSERT_EQ(symlink("../tmp/real.cfg", commandFile().c_str()), 0);
+    EXPECT_EQ(store().remove("a"), DeleteOutcome::deleted);
+    EXPECT_TRUE(isLink("config/morvane.cfg"));
+    EXPECT_EQ(read("tmp/real.cfg"), "b\n");
+    EXPECT_EQ(namesIn("tmp"), std::vector<std::string>{"real.cfg"});
+}
+
+TEST_F(CommandStoreTest, AHardLinkedCommandFileIsNeverSplit) {
+    write("config/morvane.cfg", "a\nb\n");
+    ASSERT_EQ(link(commandFile().c_str(), at("persist/other-name").c_str()), 0);
+    EXPECT_EQ(store().remove("a"), DeleteOutcome::otherNames);
+    EXPECT_EQ(store().append("c"), SaveOutcome::saved);
+    EXPECT_EQ(read("config/morvane.cfg"), "a\nb\nc\n");
+    EXPECT_EQ(read("persist/other-name"), "a\nb\nc\n");
+}
+
+TEST_F(CommandStoreTest, ADeleteGivesWayToAnotherWriter) {
+    // A mv first on PATH that appends a line to the command file before it moves the filtered
+    // copy into place, as another writer might at that moment.
+    const std::string realMove = "/bin/mv";
+    ASSERT_EQ(mkdir(at("bin").c_str(), 0755), 0);
+    std::ofstream(at("bin/mv")) << "#!/bin/sh\necho other >> '" << commandFile() << "'\nexec "
+                                << realMove << " \"$@\"\n";
+    ASSERT_EQ(chmod(at("bin/mv").c_str(), 0755), 0);
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", (at("bin") + ":" + path).c_str(), 1);
+    write("config/morvane.cfg", "a\nb\n");
+    const DeleteOutcome outcome = store().remove("a");
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(outcome, DeleteOutcome::changedMeanwhile);
+    EXPECT_EQ(read("config/morvane.cfg"), "a\nb\nother\n");
+    EXPECT_EQ(namesIn("config"), std::vector<std::string>{"morvane.cfg"});
+    EXPECT_EQ(namesIn("tmp"), std::vector<std::string>{});
+}
+
+namespace {
+
+// The text whose delete filter is exactly as long as the shell takes here.
+std::string longestText(const std::string& commandFile, const std::string& scratchFile) {
     const std::string prefix = "true #";
     const std::size_t lineWithoutText =
-        deleteFilterCommandLine(prefix, commandFile(), scratchFile()).size() - prefix.size();
-    const std::string longest =
-        prefix + std::string(shellArgumentLimit - 1 - lineWithoutText - prefix.size(), 'x');
+        deleteFilterCommandLine(prefix, commandFile, scratchFile).size() - prefix.size();
+    return prefix + std::string(longestCommandLine() - lineWithoutText - prefix.size(), 'x');
+}
+
+} // namespace
+
+TEST_F(CommandStoreTest, TheLongestTextItTakesItCanAlsoDelete) {
+    // The filter's command line is the longest that carries a text.
+    const std::string longest = longestText(commandFile(), scratchFile());
     ASSERT_EQ(deleteFilterCommandLine(longest, commandFile(), scratchFile()).size(),
-              shellArgumentLimit - 1);
+              longestCommandLine());
+    EXPECT_EQ(longestCommandLine(), shellArgumentLimit - 1); // one argument's limit holds here
     const std::string tooLong = longest + "x";
     write("config/morvane.cfg", "ls\n");
 
@@ -342,4 +414,34 @@ TEST_F(CommandStoreTest, TheLongestTextItTakesItCanAlsoDelete) {
     write("config/morvane.cfg", "ls\n" + tooLong + "\n");
     EXPECT_EQ(store().remove(tooLong), DeleteOutcome::tooLong);
     EXPECT_EQ(read("config/morvane.cfg"), "ls\n" + tooLong + "\n");
+}
+
+TEST_F(CommandStoreTest, UnderASmallStackTheLongestTextItTakesItCanAlsoDelete) {
+    // With a stack limit of 512 KiB or less, one limit of 128 KiB covers every argument and the
+    // environment together, as on old kernels. The child process keeps it to itself.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit small{256 << 10, 256 << 10};
+        if (setrlimit(RLIMIT_STACK, &small) != 0)
+            _exit(10);
+        if (longestCommandLine() >= shellArgumentLimit - 1)
+            _exit(11); // the environment was left out
+        const std::string longest = longestText(commandFile(), scratchFile());
+        write("config/morvane.cfg", "ls\n");
+        if (!store().canTake(longest) || store().canTake(longest + "x"))
+            _exit(12);
+        if (store().append(longest) != SaveOutcome::saved)
+            _exit(13);
+        if (store().remove(longest) != DeleteOutcome::deleted ||
+            read("config/morvane.cfg") != "ls\n")
+            _exit(14);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "10: no small stack, 11: limit ignores the environment, 12: wrong bound, 13: save, "
+           "14: delete";
 }

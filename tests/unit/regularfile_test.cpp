@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commandfile.h"
+#include "constants.h"
 #include "filestatus.h"
 #include "outputfile.h"
 #include "regularfile.h"
@@ -76,16 +77,35 @@ TEST_F(RegularFile, OnlyARegularFileIsOpenedAndNothingWaits) {
     }
 }
 
-TEST_F(RegularFile, TruncationOnlyShortensARegularFile) {
-    const std::string commands = file("commands", "ls\npwd\n");
-    EXPECT_EQ(regularFileLength(commands.c_str()), 7);
-    truncateRegularFile(commands.c_str(), 3);
-    EXPECT_EQ(regularFileLength(commands.c_str()), 3);
-    truncateRegularFile(commands.c_str(), 5); // never lengthens it
-    EXPECT_EQ(regularFileLength(commands.c_str()), 3);
+TEST_F(RegularFile, UndoingAnAppendCutsOnlyItsOwnBytes) {
+    const std::string added = "echo new\n";
+    struct Case {
+        const char* name;
+        std::string after; // the file when the append is undone; it held "ls\n" before
+        std::string undone;
+    };
+    const std::vector<Case> cases = {
+        {"the whole line", "ls\necho new\n", "ls\n"},
+        {"a part of it, on a full file system", "ls\necho n", "ls\n"},
+        {"nothing of it", "ls\n", "ls\n"},
+        {"another writer's line after it", "ls\necho new\nother\n", "ls\necho new\nother\n"},
+        {"another writer's line instead", "ls\nother\n", "ls\nother\n"},
+        {"a shorter file", "l", "l"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string commands = file(c.name, c.after);
+        undoAppend(commands.c_str(), 3, added);
+        std::FILE* in = std::fopen(commands.c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        std::string content(64, '\0');
+        content.resize(std::fread(content.data(), 1, content.size(), in));
+        std::fclose(in);
+        EXPECT_EQ(content, c.undone);
+    }
     const std::string fifo = path("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    truncateRegularFile(fifo.c_str(), 0); // returns at once, with no reader on the other end
+    undoAppend(fifo.c_str(), 0, added); // returns at once, with no reader on the other end
 }
 
 TEST_F(RegularFile, AFileOver2GiBIsARegularFileThatOpensAndReads) {
@@ -111,10 +131,13 @@ TEST_F(RegularFile, AFileOver2GiBIsARegularFileThatOpensAndReads) {
     std::FILE* commands = openRegularFile(big.c_str());
     ASSERT_NE(commands, nullptr);
     {
-        CommandFileReader reader(commands);
+        // The zeros make one line of 3 GiB: the list stops before it.
+        CommandListReader reader(commands, commandListByteLimit, commandListLineLimit);
         std::string_view command;
         ASSERT_TRUE(reader.next(command));
         EXPECT_EQ(command, "echo first");
+        EXPECT_FALSE(reader.next(command));
+        EXPECT_TRUE(reader.wasCut());
     }
     std::fclose(commands);
 
