@@ -21,9 +21,14 @@ const char* const hostUsage =
     "                   for a key (mallinfo2, or the sanitizer's allocator in that build)\n"
     "  --fontsize N     the skin's \"fontsize\" (without it the skin has none)\n"
     "  --calls N        call plugin_exec N times (default 1)\n"
+    "  --child-signals ignore|reap\n"
+    "                   start as a host that ignores SIGCHLD, or that reaps every child\n"
+    "                   from a SIGCHLD handler on a thread of its own; after each call, the\n"
+    "                   action for SIGCHLD must be as it was before\n"
     "keys: up down left right ok exit red green yellow blue backspace 0..9 \"text\"\n"
     "exit status: 0 done, 1 error, 2 usage, 3 keys used up while a window waited,\n"
-    "             4 plugin_exec returned non-zero, 5 keys left over at the end\n";
+    "             4 plugin_exec returned non-zero or changed the action for SIGCHLD,\n"
+    "             5 keys left over at the end\n";
 
 namespace {
 
@@ -71,7 +76,8 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& 
             options.help = true;
         } else if (arg == "--root" || arg == "--bind" || arg == "--tmpfs" || arg == "--keys" ||
                    arg == "--dump" || arg == "--trace" || arg == "--heap" ||
-                   arg == "--screenshot" || arg == "--fontsize" || arg == "--calls") {
+                   arg == "--screenshot" || arg == "--fontsize" || arg == "--calls" ||
+                   arg == "--child-signals") {
             if (!hasValue) {
                 error = std::string(arg) + " needs a value";
                 return std::nullopt;
@@ -110,6 +116,15 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& 
                     return std::nullopt;
                 }
                 options.fontSize = size;
+            } else if (arg == "--child-signals") {
+                if (given == "ignore") {
+                    options.childSignals = ChildSignals::ignored;
+                } else if (given == "reap") {
+                    options.childSignals = ChildSignals::reaped;
+                } else {
+                    error = "--child-signals needs ignore or reap";
+                    return std::nullopt;
+                }
             } else {
                 if (!parseNumber(given, 0, 1000000, options.calls)) {
                     error = "--calls needs a number from 0 to 1000000";

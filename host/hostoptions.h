@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "childsignals.h"
 #include "sandbox.h"
 
 struct HostOptions {
@@ -18,7 +19,8 @@ struct HostOptions {
     std::string heapFile;            // --heap
     std::optional<int> fontSize;     // --fontsize
     int calls = 1;                   // --calls
-    std::string plugin;              // the last argument; empty: the one beside the host
+    ChildSignals childSignals = ChildSignals::asInherited; // --child-signals
+    std::string plugin; // the last argument; empty: the one beside the host
     bool help = false;
 };
 

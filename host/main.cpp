@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "calltrace.h"
+#include "childsignals.h"
 #include "desktop.h"
 #include "eskin.h"
 #include "ewidget.h"
@@ -122,6 +123,12 @@ int main(int argc, char** argv) {
         }
     }
 
+    const std::string childSignalProblem = setUpChildSignals(options->childSignals);
+    if (!childSignalProblem.empty()) {
+        std::cerr << "morvane-host: " << childSignalProblem << '\n';
+        return failed;
+    }
+
     if (options->fontSize)
         eSkin::getActive()->setValue(skin::fontSizeName, *options->fontSize);
     if (trace.is_open())
@@ -184,9 +191,14 @@ int main(int argc, char** argv) {
     PluginParam param{"morvane-host"};
     int status = done;
     for (int call = 0; call < options->calls; ++call) {
+        const ChildSignalAction before;
         const int result = pluginExec(&param);
         if (result != 0) {
             std::cerr << "morvane-host: plugin_exec returned " << result << '\n';
+            status = pluginFailed;
+        }
+        if (ChildSignalAction() != before) {
+            std::cerr << "morvane-host: plugin_exec changed the action for SIGCHLD\n";
             status = pluginFailed;
         }
     }
