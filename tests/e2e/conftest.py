@@ -12,6 +12,11 @@ HOST = Path(os.environ.get("MORVANE_HOST", "build/default/morvane-host")).resolv
 PLUGIN = Path(os.environ.get("MORVANE_PLUGIN", "build/default/morvane.so.0")).resolve()
 COMMAND_FILE = "var/kovrin/config/morvane.cfg"
 
+# An ordinary user to run the host as where permissions must hold. The host's user namespace
+# maps only this uid, so every other owner shows as the overflow uid 65534: the user must not
+# be 65534 itself, or a file of another owner would look like its own.
+UNPRIVILEGED_USER = 1000
+
 # The host program's exit statuses.
 DONE, KEYS_USED_UP, KEYS_LEFT_OVER = 0, 3, 5
 
@@ -60,7 +65,7 @@ class Sandbox:
         so then an unprivileged one; otherwise None, the user as is."""
         if os.geteuid() != 0:
             return None
-        user = 65534
+        user = UNPRIVILEGED_USER
         for path in [self.root.parent, *self.root.parent.rglob("*")]:
             os.chown(path, user, user)
         self.root.parent.parent.chmod(0o711)  # pytest's base directory is root's alone

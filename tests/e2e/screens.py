@@ -12,6 +12,9 @@ SAVED = ("Info", "command save", "1, 1, 0")
 DELETED = ("Info", "Entry deleted", "1, 1, 0")
 NOT_FOUND = ("Error", "Command not found", "129, 1, 0")
 MISSING_FILE_MESSAGE = "/var/kovrin/config/morvane.cfg not found"
+# The last entry of a command list that shows only the start of a long command file.
+LIST_CUT_NOTICE = (b"--- list cut here: it shows at most 1000 lines or 1 MiB of the command file ---",
+                   None)
 
 
 def windows(screen):
@@ -52,12 +55,14 @@ def unescape(text):
 
 
 def listed(screen):
-    """(text, key) as bytes for each entry of the command list, and the current one's index."""
+    """(text, key) as bytes for each entry of the command list, and the current one's index.
+    The key is None for an entry without one: the notice that the list was cut."""
     pairs, current = [], None
     for index, line in enumerate(entries(screen)):
-        match = re.fullmatch(rf"entry {QUOTED} key {QUOTED}( current)?", line)
+        match = re.fullmatch(rf"entry {QUOTED}(?: key {QUOTED})?( current)?", line)
         assert match, line
-        pairs.append((unescape(match.group(1)), unescape(match.group(2))))
+        key = match.group(2)
+        pairs.append((unescape(match.group(1)), None if key is None else unescape(key)))
         if match.group(3):
             current = index
     return pairs, current

@@ -6,7 +6,8 @@ import random
 import pytest
 
 from conftest import DONE
-from screens import COMMAND_WINDOW, OUTPUT_WINDOW, boxes, listed, output_lines, windows
+from screens import (COMMAND_WINDOW, LIST_CUT_NOTICE, OUTPUT_WINDOW, boxes, listed, output_lines,
+                     windows)
 # Type a command, run it, close its output window, then the command window.
 RUN_TYPED = 'down down "echo works" green red exit'
 
@@ -15,12 +16,24 @@ def garbage():
     return random.Random(66).randbytes(256 << 10)
 
 
-def lines_of(content):
-    """The commands the list shows for a file: one per line, each stopping at a NUL."""
+# The list shows a file's first 1000 lines, or as many as fit in its first MiB.
+LIST_LINES, LIST_BYTES = 1000, 1 << 20
+
+
+def listed_for(content):
+    """The entries the list shows for a file: one per line, each stopping at a NUL, as far as
+    the limits reach, and then the notice that it was cut."""
     lines = content.split(b"\n")
     if lines[-1] == b"":
         lines.pop()
-    return [line.split(b"\0")[0] for line in lines]
+    shown, used = [], 0
+    for line in lines:
+        if len(shown) == LIST_LINES or used + len(line) + 1 > LIST_BYTES:
+            return shown + [LIST_CUT_NOTICE]
+        text = line.split(b"\0")[0]
+        shown.append((text, text))
+        used += len(line) + 1
+    return shown
 
 
 @pytest.mark.parametrize("content", [
@@ -34,8 +47,7 @@ def test_a_hostile_command_file_gives_a_working_window(sandbox, content):
     run = sandbox.run(RUN_TYPED)
     assert run.status == DONE, run.stderr[-2000:]
     screens = run.screens
-    expected = lines_of(content)
-    assert listed(screens[0]) == ([(text, text) for text in expected], 0)
+    assert listed(screens[0]) == (listed_for(content), 0)
     assert [output_lines(screen) for screen in screens
             if windows(screen) == [OUTPUT_WINDOW]] == [[b"works\n"]]
     assert listed(screens[-1]) == listed(screens[0])

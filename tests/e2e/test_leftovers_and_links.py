@@ -141,3 +141,33 @@ def test_a_link_to_no_regular_file_is_a_missing_or_unreadable_command_file(sandb
     else:
         assert boxes(run.screens) == [("Error", MISSING_FILE_MESSAGE, "129, 1, 0")]
     assert sandbox.command_file.is_symlink()
+
+
+def test_a_command_file_kept_in_tmp_deletes_and_saves(any_shell_sandbox):
+    """Its directory is the scratch file's: the filtered file is staged where it is."""
+    box = any_shell_sandbox
+    real = box.root / "tmp/real.cfg"
+    real.write_bytes(COMMANDS)
+    box.command_file.symlink_to("/tmp/real.cfg")
+    run = box.run(f'down ok ok down {type_text(b"true")} down ok ok exit', timeout=TIMEOUT)
+    assert run.status == DONE, run.stderr
+    assert boxes(run.screens) == [DELETED, SAVED]
+    assert real.read_bytes() == b"echo two\ntrue\n"
+    assert box.command_file.is_symlink()
+    assert box.leftovers() == ["real.cfg"]
+
+
+def test_a_delete_that_cannot_keep_the_owner_leaves_the_file_alone(sandbox):
+    """Run as an ordinary user, whose namespace cannot give a file to anyone else."""
+    if os.geteuid() != 0:
+        pytest.skip("a command file of another owner needs root to make")
+    sandbox.write_commands(COMMANDS)
+    user = sandbox.unprivileged_owner()
+    os.chown(sandbox.command_file, 0, 0)  # the directory is the user's, the file root's
+    run = sandbox.run("down ok exit", user=user, timeout=TIMEOUT)
+    assert run.status == DONE, run.stderr
+    assert boxes(run.screens) == []
+    assert sandbox.read_commands() == COMMANDS
+    assert sandbox.command_file.stat().st_uid == 0
+    assert sorted(os.listdir(sandbox.command_file.parent)) == ["morvane.cfg"]
+    assert sandbox.leftovers() == []

@@ -5,8 +5,9 @@ import re
 
 import pytest
 
-from conftest import DONE
-from screens import COMMAND_WINDOW, DELETED, SAVED, boxes, listed, windows
+from conftest import DONE, KEYS_USED_UP
+from screens import (COMMAND_WINDOW, DELETED, LIST_CUT_NOTICE, OUTPUT_WINDOW, SAVED, boxes,
+                     listed, windows)
 # From the delete button: save "true", close its box, delete it again, close that box. Each of
 # the nine keys is read while a window waits, so a cycle is nine screens.
 CYCLE = 'down "true" down ok ok up up ok ok'
@@ -55,3 +56,61 @@ def test_run_save_and_delete_are_clean_under_valgrind(sandbox):
     assert not re.search(rb"==\d+==", run.stderr), run.stderr[-4000:]  # nothing reported
     assert sandbox.read_commands() == b"true\n"
     assert boxes(run.screens) == [SAVED, DELETED]
+
+
+# The list keeps at most 1 MiB of the command file's text, once as each entry's text and once as
+# its key, with at most 1000 entries: a long file costs no more than this at the first screen.
+LIST_HEAP_BOUND = 4 << 20
+
+
+def heap_at_first_screen(sandbox):
+    heap = sandbox.root.parent / "heap"
+    heap.unlink(missing_ok=True)
+    sandbox.options = ["--heap", str(heap)]
+    run = sandbox.run("", timeout=120)
+    assert run.status == KEYS_USED_UP, run.stderr[-2000:]
+    return int(heap.read_text().splitlines()[0]), run
+
+
+def write_long_file(path, kind):
+    with open(path, "wb") as out:
+        if kind == "100000 short lines":
+            out.write(b"".join(b"echo command %d\n" % i for i in range(100000)))
+        elif kind == "a 10 MB line":
+            out.write(b"echo " + b"x" * (10 << 20) + b"\nls\n")
+        else:  # sparse: a few lines, then a gigabyte of zeros, which costs no disk
+            out.write(b"ls\npwd\n")
+            out.truncate(1 << 30)
+
+
+@pytest.mark.parametrize("kind", ["100000 short lines", "a 10 MB line", "1 GB, sparse"])
+def test_a_long_command_file_opens_in_bounded_memory(sandbox, kind):
+    sandbox.write_commands(b"")
+    empty, _ = heap_at_first_screen(sandbox)
+    write_long_file(sandbox.command_file, kind)
+    heap, run = heap_at_first_screen(sandbox)
+    grown = heap - empty
+    assert grown <= LIST_HEAP_BOUND, f"the first screen took {grown} bytes more than for no lines"
+    shown, current = listed(run.screens[0])
+    assert shown[-1] == LIST_CUT_NOTICE and current == 0
+    assert len(shown) <= 1001
+
+
+def test_save_and_delete_act_on_the_whole_of_a_long_file(sandbox):
+    """The list shows the first 1000 lines; the delete's filter and the save's append still
+    reach the lines past them. The cut notice is no command."""
+    lines = [b"echo %d" % i for i in range(1500)] + [b"echo 0"]
+    sandbox.write_commands(b"\n".join(lines) + b"\n")
+    # Delete the first entry; save "true"; with the field emptied, run nothing at the notice,
+    # then delete nothing at it.
+    keys = ("down ok ok down \"true\" down ok ok up up up "
+            + "right " * 1000 + "green down ok exit")
+    run = sandbox.run(keys, timeout=120)
+    assert run.status == DONE, run.stderr[-2000:]
+    assert boxes(run.screens) == [DELETED, SAVED]
+    assert sandbox.read_commands() == b"\n".join(lines[1:-1] + [b"true"]) + b"\n"
+    last, current = listed(run.screens[-1])
+    assert last[:2] == [(b"echo 1", b"echo 1"), (b"echo 2", b"echo 2")]
+    assert last[-1] == LIST_CUT_NOTICE and len(last) == 1001
+    assert not any(OUTPUT_WINDOW in windows(screen) for screen in run.screens)
+    assert run.stderr.count(b"grep -a -v -x -F -e") == 1

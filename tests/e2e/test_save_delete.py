@@ -2,6 +2,7 @@
 
 import os
 import random
+import re
 import signal
 import subprocess
 import time
@@ -136,11 +137,29 @@ def test_a_delete_removes_exactly_the_lines_equal_to_the_entry(any_shell_sandbox
     assert boxes(run.screens) == [DELETED]
     assert box.leftovers() == []
     assert sorted(os.listdir(box.command_file.parent)) == ["morvane.cfg"]
-    first = before.split(b"\n")[0].split(b"\0")[0]
+    first = before.split(b"\n")[0]
     quoted = b"'" + first.replace(b"'", b"'\\''") + b"'"
-    assert run.stderr.startswith(b"LC_ALL=C grep -a -v -x -F -e " + quoted +
-                                 b" /var/kovrin/config/morvane.cfg > /tmp/morvane.temp: ")
+    # In perror's form, with no error left over from earlier to read as this line's.
+    assert run.stderr.split(b"\n")[0] == (b"LC_ALL=C grep -a -v -x -F -e " + quoted +
+                                          b" /var/kovrin/config/morvane.cfg > /tmp/morvane.temp:"
+                                          b" Success")
     assert listed(run.screens[-1])[1] == (0 if after else None)
+
+
+@pytest.mark.parametrize("content", [b"a\0b\nc\n", b"a\nc\0d\n"],
+                         ids=["the entry's line holds a NUL", "another line holds a NUL"])
+def test_a_command_file_with_a_nul_byte_deletes_nothing_under_either_shell(any_shell_sandbox,
+                                                                           content):
+    """An entry stops at a NUL, where one shell's filter compares the whole line and the other
+    only what comes before the NUL, and writes only that: neither is asked."""
+    box = any_shell_sandbox
+    box.write_commands(content)
+    run = box.run(f"{TO_DELETE} ok exit")
+    assert run.status == DONE, run.stderr
+    assert box.read_commands() == content
+    assert boxes(run.screens) == []
+    assert b"holds a NUL byte" in run.stderr
+    assert box.leftovers() == []
 
 
 @pytest.mark.parametrize("obstacle", ["scratch file is a directory", "move target is taken"])
@@ -262,3 +281,45 @@ def test_the_longest_text_a_save_takes_can_be_deleted_and_a_longer_one_never_run
     last = run.screens[-1]
     assert focused(last) == "eTextInputField"
     assert input_text(last).encode() == too_long
+
+
+# Under a stack limit of 512 KiB or less (and on old kernels), one limit of 128 KiB covers
+# every argument and the environment together.
+SMALL_STACK = ["/bin/sh", "-c", 'ulimit -s 256 && exec "$@"', "sh"]
+TOO_LONG = re.compile(rb"the command is too long to save: its command lines take up to (\d+) "
+                      rb"bytes, and the shell takes at most (\d+) here")
+
+
+def shell_start_room(env):
+    """What the kernel leaves for the shell's command line: the 128 KiB for all of system()'s
+    strings ("/bin/sh", "sh", "-c", the line, each with its NUL, and the environment), less a
+    pointer for each argument and variable."""
+    variables = [f"{name}={value}".encode() for name, value in env.items()]
+    strings = len(b"/bin/sh\0sh\0-c\0") + 1 + sum(len(v) + 1 for v in variables)
+    return ARGUMENT_LIMIT - strings - (3 + len(variables)) * 8
+
+
+def test_under_a_small_stack_the_longest_text_a_save_takes_can_be_deleted(any_shell_sandbox):
+    box = any_shell_sandbox
+    box.wrapper = SMALL_STACK
+    box.write_commands(b"ls\n")
+    start = b"touch /tmp/ran #"
+    probe = start + b"x" * ARGUMENT_LIMIT
+    run = box.run_typed(f"{TO_INPUT} {type_text(probe)} {TO_SAVE} ok ok exit\n".encode(),
+                        timeout=300)
+    assert run.status == DONE, run.stderr[-2000:]
+    assert boxes(run.screens) == [NOT_FOUND]
+    needed, most = (int(n) for n in TOO_LONG.search(run.stderr).groups())
+    # The environment counts: the limit is below one argument's, and within the kernel's.
+    assert most < ARGUMENT_LIMIT - 1
+    assert most <= shell_start_room({**os.environ, **box.env})
+    longest = probe[:len(probe) - (needed - most)]
+    too_long = longest + b"x"
+    keys = (f"{TO_INPUT} {type_text(longest)} {TO_SAVE} ok ok up up up right {TO_DELETE} ok ok "
+            f"{TO_DELETE} {type_text(too_long)} {TO_SAVE} ok ok exit")
+    run = box.run_typed(keys.encode() + b"\n", timeout=300)
+    assert run.status == DONE, run.stderr[-2000:]
+    assert boxes(run.screens) == [SAVED, DELETED, NOT_FOUND]
+    assert box.read_commands() == b"ls\n"
+    (box.root / "tmp/ran").unlink()  # the saved text's trial run; the refused one never ran
+    assert box.leftovers() == []
