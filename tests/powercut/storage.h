@@ -10,6 +10,6 @@
 // root, or nothing with a message in error.
 NodePtr readStorage(const std::string& backing, std::string& error);
 
-// Makes the backing directory hold the tree's stored state and nothing else. Returns 0 or
-// -errno.
+// Makes the backing directory hold the tree's stored state and nothing else, written anew
+// (the trees of tests are small). Returns 0 or -errno.
 int writeStorage(const std::string& backing, const Node& root);
