@@ -1,10 +1,11 @@
-// A file system for power-cut tests. It passes every operation through to a backing directory,
-// except that file data written since the file's last fsync is held only in memory, where
-// reads see it as they would through a page cache. Names, modes and owners reach the backing
-// directory at once. On SIGUSR1, or once the Nth operation that changes something has been
-// done, the power is cut: the data in memory is dropped, nothing reaches the backing directory
-// any more, and the file system unmounts. A clean end (SIGTERM, unmount) writes the data, as a
-// clean shutdown would.
+// A file system for power-cut tests. It keeps its whole tree in memory, where readers see every
+// change at once, and puts on a backing directory only what a sync has put on storage: a
+// file's data, mode, owner and times when the file is synced, a directory's entries (creates,
+// renames, unlinks, links) when the directory is synced (see filetree.h). On SIGUSR1, or once
+// the Nth operation that changes something has been done, the power is cut: the backing
+// directory keeps what it holds, nothing reaches it any more, every operation fails, and the
+// file system unmounts as soon as no directory is open on it. A clean end (SIGTERM, unmount)
+// puts everything on storage, as a clean shutdown would. A second signal ends it at once.
 //
 //   powercut-fs BACKING MOUNTPOINT [--cut-after N] [--report FILE]
 //
@@ -13,13 +14,11 @@
 
 #define FUSE_USE_VERSION 31
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <fuse.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -28,34 +27,31 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "filetree.h"
+#include "storage.h"
+
 namespace {
 
 std::string backing;
+NodePtr root;
 long cutAfter = -1; // no cut unless asked
 long changes = 0;
 volatile std::sig_atomic_t cutRequested = 0;
 volatile std::sig_atomic_t stopRequested = 0;
 bool powerCut = false;
 bool cutByCount = false;
-std::atomic<fuse*> mounted{nullptr}; // read by the signal handlers
+std::atomic<fuse*> mounted{nullptr};            // read by the signal handlers
+volatile std::sig_atomic_t openDirectories = 0; // read by the signal handlers
 
-// The data of a file written since its last fsync: what a page cache holds. The descriptor
-// keeps the backing file reachable after its handles are closed, for a clean unmount.
-struct Held {
-    int fd;
-    std::string data;
-};
-// By backing inode, so a rename keeps what is held.
-std::map<ino_t, Held> unsynced;
+// File data is held in memory: a file may not grow past this.
+constexpr std::size_t largestFile = std::size_t{1} << 30;
 
 struct Handle {
-    int fd;
-    ino_t inode;
+    NodePtr node; // an open file keeps its node, even with no name left
     bool append;
 };
 // Handles still open when the file system ends: after a cut no release comes for them.
@@ -65,31 +61,39 @@ Handle* handleOf(const fuse_file_info* info) {
     return reinterpret_cast<Handle*>(static_cast<std::uintptr_t>(info->fh));
 }
 
-std::string real(const char* path) {
-    return backing + path;
+void openHandle(const NodePtr& node, bool append, fuse_file_info* file) {
+    Handle* handle = new Handle{node, append};
+    openHandles.insert(handle);
+    file->fh = reinterpret_cast<std::uintptr_t>(handle);
 }
 
-int failure() {
-    return -errno;
+void closeHandle(fuse_file_info* file) {
+    Handle* handle = handleOf(file);
+    openHandles.erase(handle);
+    delete handle;
 }
 
-void forget(std::map<ino_t, Held>::iterator held) {
-    close(held->second.fd);
-    unsynced.erase(held);
+// The node an operation acts on: the open file's, or else the one at path.
+int nodeOf(const char* path, const fuse_file_info* file, NodePtr& node) {
+    if (file) {
+        node = handleOf(file)->node;
+        return 0;
+    }
+    return lookUp(root, path, node);
 }
 
-void forget(ino_t inode) {
-    auto held = unsynced.find(inode);
-    if (held != unsynced.end())
-        forget(held);
+// Ends serving once no directory is open, or at once when asked again. libfuse frees what it
+// holds for an open directory only when the directory is released, and a directory synced
+// right before a cut or a stop is released right after it.
+void endServing(bool atOnce) {
+    fuse* serving = mounted;
+    if (serving && (atOnce || openDirectories == 0))
+        fuse_exit(serving);
 }
 
 void cutThePower() {
     powerCut = true;
-    while (!unsynced.empty())
-        forget(unsynced.begin());
-    if (fuse* serving = mounted)
-        fuse_exit(serving);
+    endServing(false);
 }
 
 // Every operation starts here: after the cut nothing is served.
@@ -108,57 +112,24 @@ int changed(int result) {
     return result;
 }
 
-// The file's current data, read from the backing file when nothing is held for it yet.
-std::string& cachedData(int fd, ino_t inode) {
-    auto held = unsynced.find(inode);
-    if (held != unsynced.end())
-        return held->second.data;
-    std::string data;
-    char buffer[65536];
-    for (off_t at = 0;;) {
-        const ssize_t n = pread(fd, buffer, sizeof buffer, at);
-        if (n <= 0)
-            break;
-        data.append(buffer, static_cast<std::size_t>(n));
-        at += n;
-    }
-    Held& kept = unsynced[inode] = Held{dup(fd), std::move(data)};
-    return kept.data;
+// Owned by whoever creates it, as on any file system.
+NodePtr createdNode(mode_t mode, const std::string& target = {}) {
+    const fuse_context* caller = fuse_get_context();
+    return newNode(mode, caller->uid, caller->gid, target);
 }
 
-// Writes what is held for a file to the backing file and syncs it there.
-int writeBack(std::map<ino_t, Held>::iterator held) {
-    // The file may have been opened read-only: write through a descriptor of our own.
-    const std::string self = "/proc/self/fd/" + std::to_string(held->second.fd);
-    const int out = open(self.c_str(), O_WRONLY | O_CLOEXEC);
-    if (out < 0)
-        return failure();
-    const std::string& data = held->second.data;
-    const bool written =
-        pwrite(out, data.data(), data.size(), 0) == static_cast<ssize_t>(data.size()) &&
-        ftruncate(out, static_cast<off_t>(data.size())) == 0 && fsync(out) == 0;
-    const int error = errno;
-    close(out);
-    if (!written)
-        return -error;
-    forget(held);
-    return 0;
-}
-
-// A file whose last name goes takes its held data with it.
-void forgetIfLastName(const std::string& path) {
-    struct stat info;
-    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1)
-        forget(info.st_ino);
+int store() {
+    return writeStorage(backing, *root);
 }
 
 void* start(fuse_conn_info*, fuse_config* config) {
-    // Every access reaches this file system, so every read sees the held data.
+    // Every access reaches this file system, so every read sees what it holds.
     config->entry_timeout = 0;
     config->attr_timeout = 0;
     config->negative_timeout = 0;
     config->direct_io = 1;
     config->hard_remove = 1;
+    config->use_ino = 1; // two names of one file show as one file
     mounted = fuse_get_context()->fuse;
     if (stopRequested || cutRequested) // a signal came before the file system could serve
         fuse_exit(mounted.load());
@@ -171,30 +142,45 @@ void stop(void*) {
         cutThePower();
     if (powerCut)
         return;
-    // A clean unmount: the held data reaches the backing files.
-    while (!unsynced.empty())
-        if (writeBack(unsynced.begin()) != 0)
-            forget(unsynced.begin());
+    // A clean unmount: everything reaches storage.
+    syncTree(*root);
+    if (const int result = store(); result != 0)
+        std::fprintf(stderr, "powercut-fs: cannot write %s: %s\n", backing.c_str(),
+                     std::strerror(-result));
 }
 
 int getAttributes(const char* path, struct stat* info, fuse_file_info* file) {
     if (!poweredOn())
         return -EIO;
-    const int result = file ? fstat(handleOf(file)->fd, info) : lstat(real(path).c_str(), info);
-    if (result != 0)
-        return failure();
-    auto held = unsynced.find(info->st_ino);
-    if (S_ISREG(info->st_mode) && held != unsynced.end())
-        info->st_size = static_cast<off_t>(held->second.data.size());
+    NodePtr node;
+    if (const int result = nodeOf(path, file, node); result != 0)
+        return result;
+    *info = {};
+    info->st_ino = node->number;
+    info->st_mode = node->attributes.mode;
+    info->st_nlink = node->links;
+    info->st_uid = node->attributes.owner;
+    info->st_gid = node->attributes.group;
+    info->st_rdev = node->device;
+    info->st_size = static_cast<off_t>(node->data.size());
+    info->st_blksize = 4096;
+    info->st_blocks = static_cast<blkcnt_t>((node->data.size() + 511) / 512);
+    info->st_atim = node->attributes.accessed;
+    info->st_mtim = node->attributes.modified;
+    info->st_ctim = node->changed;
     return 0;
 }
 
 int readLink(const char* path, char* target, std::size_t size) {
     if (!poweredOn())
         return -EIO;
-    const ssize_t length = readlink(real(path).c_str(), target, size - 1);
-    if (length < 0)
-        return failure();
+    NodePtr node;
+    if (const int result = lookUp(root, path, node); result != 0)
+        return result;
+    if (!S_ISLNK(node->attributes.mode))
+        return -EINVAL;
+    const std::size_t length = std::min(node->data.size(), size - 1);
+    std::memcpy(target, node->data.data(), length);
     target[length] = '\0';
     return 0;
 }
@@ -202,134 +188,156 @@ int readLink(const char* path, char* target, std::size_t size) {
 int makeNode(const char* path, mode_t mode, dev_t device) {
     if (!poweredOn())
         return -EIO;
-    return changed(mknod(real(path).c_str(), mode, device) == 0 ? 0 : failure());
+    const NodePtr node = createdNode(mode);
+    node->device = device;
+    return changed(addEntry(root, path, node));
 }
 
 int makeDirectory(const char* path, mode_t mode) {
     if (!poweredOn())
         return -EIO;
-    return changed(mkdir(real(path).c_str(), mode) == 0 ? 0 : failure());
+    return changed(addEntry(root, path, createdNode(S_IFDIR | (mode & 07777))));
 }
 
 int removeFile(const char* path) {
     if (!poweredOn())
         return -EIO;
-    forgetIfLastName(real(path));
-    return changed(unlink(real(path).c_str()) == 0 ? 0 : failure());
+    return changed(removeEntry(root, path, false));
 }
 
 int removeDirectory(const char* path) {
     if (!poweredOn())
         return -EIO;
-    return changed(rmdir(real(path).c_str()) == 0 ? 0 : failure());
+    return changed(removeEntry(root, path, true));
 }
 
 int makeSymlink(const char* target, const char* path) {
     if (!poweredOn())
         return -EIO;
-    return changed(symlink(target, real(path).c_str()) == 0 ? 0 : failure());
+    return changed(addEntry(root, path, createdNode(S_IFLNK | 0777, target)));
 }
 
 int renameFile(const char* from, const char* to, unsigned int flags) {
     if (!poweredOn())
         return -EIO;
-    if (flags != 0)
-        return -EINVAL;
-    forgetIfLastName(real(to));
-    return changed(rename(real(from).c_str(), real(to).c_str()) == 0 ? 0 : failure());
+    return changed(renameEntry(root, from, to, flags));
 }
 
 int makeLink(const char* from, const char* to) {
     if (!poweredOn())
         return -EIO;
-    return changed(link(real(from).c_str(), real(to).c_str()) == 0 ? 0 : failure());
+    return changed(linkEntry(root, from, to));
 }
 
 int changeMode(const char* path, mode_t mode, fuse_file_info* file) {
     if (!poweredOn())
         return -EIO;
-    const int result = file ? fchmod(handleOf(file)->fd, mode) : chmod(real(path).c_str(), mode);
-    return changed(result == 0 ? 0 : failure());
+    NodePtr node;
+    const int result = nodeOf(path, file, node);
+    if (result == 0) {
+        node->attributes.mode = (node->attributes.mode & S_IFMT) | (mode & 07777);
+        touchAttributes(*node);
+    }
+    return changed(result);
 }
 
 int changeOwner(const char* path, uid_t owner, gid_t group, fuse_file_info* file) {
     if (!poweredOn())
         return -EIO;
-    const int result =
-        file ? fchown(handleOf(file)->fd, owner, group) : lchown(real(path).c_str(), owner, group);
-    return changed(result == 0 ? 0 : failure());
+    NodePtr node;
+    const int result = nodeOf(path, file, node);
+    if (result == 0) {
+        if (owner != static_cast<uid_t>(-1))
+            node->attributes.owner = owner;
+        if (group != static_cast<gid_t>(-1))
+            node->attributes.group = group;
+        touchAttributes(*node);
+    }
+    return changed(result);
+}
+
+void setTime(timespec& time, const timespec& requested) {
+    if (requested.tv_nsec == UTIME_NOW)
+        time = now();
+    else if (requested.tv_nsec != UTIME_OMIT)
+        time = requested;
 }
 
 int changeTimes(const char* path, const timespec times[2], fuse_file_info* file) {
     if (!poweredOn())
         return -EIO;
-    const int result = file ? futimens(handleOf(file)->fd, times)
-                            : utimensat(AT_FDCWD, real(path).c_str(), times, AT_SYMLINK_NOFOLLOW);
-    return changed(result == 0 ? 0 : failure());
-}
-
-// Opens the backing file and keeps its descriptor; the data of a truncating open is held.
-int openWith(const std::string& path, int flags, mode_t mode, fuse_file_info* file) {
-    const int access = (flags & O_ACCMODE) == O_RDONLY ? O_RDONLY : O_RDWR;
-    const int fd =
-        open(path.c_str(), access | (flags & (O_CREAT | O_EXCL | O_NOFOLLOW)) | O_CLOEXEC, mode);
-    if (fd < 0)
-        return failure();
-    struct stat info;
-    if (fstat(fd, &info) != 0) {
-        const int error = failure();
-        close(fd);
-        return error;
+    NodePtr node;
+    const int result = nodeOf(path, file, node);
+    if (result == 0) {
+        const timespec current[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
+        const timespec* requested = times ? times : current;
+        setTime(node->attributes.accessed, requested[0]);
+        setTime(node->attributes.modified, requested[1]);
+        touchAttributes(*node);
     }
-    if (flags & O_TRUNC)
-        cachedData(fd, info.st_ino).clear();
-    Handle* handle = new Handle{fd, info.st_ino, (flags & O_APPEND) != 0};
-    openHandles.insert(handle);
-    file->fh = reinterpret_cast<std::uintptr_t>(handle);
+    return changed(result);
+}
+
+int resize(Node& node, std::size_t length) {
+    if (node.isDirectory())
+        return -EISDIR;
+    if (!node.isRegular())
+        return -EINVAL;
+    if (length > largestFile)
+        return -EFBIG;
+    node.data.resize(length);
+    touch(node);
     return 0;
-}
-
-int openFile(const char* path, fuse_file_info* file) {
-    if (!poweredOn())
-        return -EIO;
-    const int result = openWith(real(path), file->flags, 0, file);
-    return file->flags & O_TRUNC ? changed(result) : result;
-}
-
-int createFile(const char* path, mode_t mode, fuse_file_info* file) {
-    if (!poweredOn())
-        return -EIO;
-    return changed(openWith(real(path), file->flags | O_CREAT, mode, file));
 }
 
 int truncateFile(const char* path, off_t length, fuse_file_info* file) {
     if (!poweredOn())
         return -EIO;
-    const int fd = file ? handleOf(file)->fd : open(real(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return failure();
-    struct stat info;
-    const bool known = fstat(fd, &info) == 0;
-    if (known)
-        cachedData(fd, info.st_ino).resize(static_cast<std::size_t>(length));
-    const int result = known ? 0 : failure();
-    if (!file)
-        close(fd);
+    NodePtr node;
+    int result = nodeOf(path, file, node);
+    if (result == 0)
+        result = length < 0 ? -EINVAL : resize(*node, static_cast<std::size_t>(length));
+    return changed(result);
+}
+
+int openFile(const char* path, fuse_file_info* file) {
+    if (!poweredOn())
+        return -EIO;
+    NodePtr node;
+    if (const int result = lookUp(root, path, node); result != 0)
+        return result;
+    if (!(file->flags & O_TRUNC)) {
+        openHandle(node, (file->flags & O_APPEND) != 0, file);
+        return 0;
+    }
+    const int result = resize(*node, 0);
+    if (result == 0)
+        openHandle(node, (file->flags & O_APPEND) != 0, file);
+    return changed(result);
+}
+
+int createFile(const char* path, mode_t mode, fuse_file_info* file) {
+    if (!poweredOn())
+        return -EIO;
+    NodePtr node;
+    int result = lookUp(root, path, node);
+    if (result == 0 && (file->flags & O_EXCL))
+        result = -EEXIST;
+    else if (result == 0 && (file->flags & O_TRUNC))
+        result = resize(*node, 0);
+    else if (result == -ENOENT)
+        result = addEntry(root, path, node = createdNode(S_IFREG | (mode & 07777)));
+    if (result == 0)
+        openHandle(node, (file->flags & O_APPEND) != 0, file);
     return changed(result);
 }
 
 int readFile(const char*, char* buffer, std::size_t size, off_t at, fuse_file_info* file) {
     if (!poweredOn())
         return -EIO;
-    const Handle* handle = handleOf(file);
-    auto held = unsynced.find(handle->inode);
-    if (held == unsynced.end()) {
-        const ssize_t n = pread(handle->fd, buffer, size, at);
-        return n < 0 ? failure() : static_cast<int>(n);
-    }
-    const std::string& data = held->second.data;
+    const std::string& data = handleOf(file)->node->data;
     const std::size_t from = static_cast<std::size_t>(at);
-    if (from >= data.size())
+    if (at < 0 || from >= data.size())
         return 0;
     const std::size_t n = std::min(size, data.size() - from);
     std::memcpy(buffer, data.data() + from, n);
@@ -340,77 +348,91 @@ int writeFile(const char*, const char* buffer, std::size_t size, off_t at, fuse_
     if (!poweredOn())
         return -EIO;
     const Handle* handle = handleOf(file);
-    std::string& data = cachedData(handle->fd, handle->inode);
-    const std::size_t from = handle->append ? data.size() : static_cast<std::size_t>(at);
-    if (data.size() < from + size)
-        data.resize(from + size);
-    data.replace(from, size, buffer, size);
+    Node& node = *handle->node;
+    const std::size_t from = handle->append ? node.data.size() : static_cast<std::size_t>(at);
+    if (at < 0 || from > largestFile || size > largestFile - from)
+        return changed(-EFBIG);
+    if (node.data.size() < from + size)
+        node.data.resize(from + size);
+    node.data.replace(from, size, buffer, size);
+    touch(node);
     return changed(static_cast<int>(size));
 }
 
-int syncFile(const char*, int, fuse_file_info* file) {
+int syncFile(const char*, int dataOnly, fuse_file_info* file) {
     if (!poweredOn())
         return -EIO;
-    auto held = unsynced.find(handleOf(file)->inode);
-    return changed(held == unsynced.end() ? 0 : writeBack(held));
+    syncNode(*handleOf(file)->node, dataOnly != 0);
+    return changed(store());
 }
 
 int releaseFile(const char*, fuse_file_info* file) {
-    Handle* handle = handleOf(file);
-    struct stat info;
-    // Data of a file with no name left can never be read again.
-    if (fstat(handle->fd, &info) == 0 && info.st_nlink == 0)
-        forget(handle->inode);
-    close(handle->fd);
-    openHandles.erase(handle);
-    delete handle;
+    closeHandle(file);
     return 0;
 }
 
 int fileSystemStatus(const char*, struct statvfs* status) {
     if (!poweredOn())
         return -EIO;
-    return statvfs(backing.c_str(), status) == 0 ? 0 : failure();
+    return statvfs(backing.c_str(), status) == 0 ? 0 : -errno;
 }
 
-int checkAccess(const char* path, int mode) {
+int openDirectory(const char* path, fuse_file_info* file) {
     if (!poweredOn())
         return -EIO;
-    return access(real(path).c_str(), mode) == 0 ? 0 : failure();
-}
-
-int readDirectory(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*,
-                  fuse_readdir_flags) {
-    if (!poweredOn())
-        return -EIO;
-    DIR* directory = opendir(real(path).c_str());
-    if (!directory)
-        return failure();
-    while (const dirent* entry = readdir(directory))
-        if (fill(buffer, entry->d_name, nullptr, 0, static_cast<fuse_fill_dir_flags>(0)) != 0)
-            break;
-    closedir(directory);
+    NodePtr node;
+    if (const int result = lookUp(root, path, node); result != 0)
+        return result;
+    if (!node->isDirectory())
+        return -ENOTDIR;
+    openHandle(node, false, file);
+    ++openDirectories;
     return 0;
 }
 
-// Names reach the backing directory at once, so a directory holds nothing to sync; the sync
-// still counts, as a point where the power may go.
-int syncDirectory(const char*, int, fuse_file_info*) {
+int readDirectory(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info* file,
+                  fuse_readdir_flags) {
     if (!poweredOn())
         return -EIO;
-    return changed(0);
+    NodePtr node;
+    if (const int result = nodeOf(path, file, node); result != 0)
+        return result;
+    const auto none = static_cast<fuse_fill_dir_flags>(0);
+    if (fill(buffer, ".", nullptr, 0, none) != 0 || fill(buffer, "..", nullptr, 0, none) != 0)
+        return 0;
+    for (const auto& [name, entry] : node->entries)
+        if (fill(buffer, name.c_str(), nullptr, 0, none) != 0)
+            break;
+    return 0;
+}
+
+int syncDirectory(const char*, int dataOnly, fuse_file_info* file) {
+    if (!poweredOn())
+        return -EIO;
+    Node& directory = *handleOf(file)->node;
+    syncEntries(directory);
+    syncNode(directory, dataOnly != 0);
+    return changed(store());
+}
+
+int releaseDirectory(const char*, fuse_file_info* file) {
+    closeHandle(file);
+    --openDirectories;
+    if (powerCut || cutRequested || stopRequested)
+        endServing(false);
+    return 0;
 }
 
 void requestCut(int) {
+    const bool again = cutRequested || stopRequested;
     cutRequested = 1;
-    if (fuse* serving = mounted)
-        fuse_exit(serving);
+    endServing(again);
 }
 
 void requestStop(int) {
+    const bool again = cutRequested || stopRequested;
     stopRequested = 1;
-    if (fuse* serving = mounted)
-        fuse_exit(serving);
+    endServing(again);
 }
 
 } // namespace
@@ -439,6 +461,13 @@ int main(int argc, char** argv) {
     }
     backing = resolved;
     std::free(resolved);
+    std::string error;
+    root = readStorage(backing, error);
+    if (!root) {
+        std::fprintf(stderr, "powercut-fs: %s\n", error.c_str());
+        releaseEveryNode();
+        return 1;
+    }
 
     fuse_operations operations{};
     operations.init = start;
@@ -463,9 +492,10 @@ int main(int argc, char** argv) {
     operations.fsync = syncFile;
     operations.release = releaseFile;
     operations.statfs = fileSystemStatus;
-    operations.access = checkAccess;
+    operations.opendir = openDirectory;
     operations.readdir = readDirectory;
     operations.fsyncdir = syncDirectory;
+    operations.releasedir = releaseDirectory;
 
     // Installed before mounting, so no signal finds the default action that would end the
     // process without its report. No SA_RESTART: the wait for the next request ends.
@@ -480,14 +510,17 @@ int main(int argc, char** argv) {
         sigaction(signal, &stopping, nullptr);
 
     std::string program = argv[0], mountpoint = positional[1];
-    std::string foreground = "-f", single = "-s", option = "-o", name = "fsname=powercut";
+    // The kernel checks permissions against the modes and owners the tree holds.
+    std::string foreground = "-f", single = "-s", option = "-o",
+                options = "fsname=powercut,default_permissions";
     char* fuseArguments[] = {program.data(), mountpoint.data(), foreground.data(),
-                             single.data(),  option.data(),     name.data()};
+                             single.data(),  option.data(),     options.data()};
     const int status = fuse_main(6, fuseArguments, &operations, nullptr);
-    for (Handle* handle : openHandles) {
-        close(handle->fd);
+    for (Handle* handle : openHandles)
         delete handle;
-    }
+    openHandles.clear();
+    root.reset();
+    releaseEveryNode();
     if (!report.empty()) {
         std::ofstream out(report);
         out << "changes " << changes << "\n";
