@@ -12,9 +12,10 @@ class LineComparison {
     explicit LineComparison(std::string_view text) : wanted(text) {}
 
     void take(std::string_view piece) {
+        // While the line is the same so far, its length is within the text's.
+        same = same && piece.size() <= wanted.size() - static_cast<std::size_t>(length) &&
+               wanted.compare(static_cast<std::size_t>(length), piece.size(), piece) == 0;
         length += piece.size();
-        same = same && length <= wanted.size() &&
-               wanted.compare(length - piece.size(), piece.size(), piece) == 0;
     }
     bool equal() const { return same && length == wanted.size(); }
     std::uint64_t lineLength() const { return length; }

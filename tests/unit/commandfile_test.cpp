@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ struct Listed {
     bool cut;
 };
 
-constexpr std::size_t noLimit = std::size_t(1) << 40;
+constexpr std::size_t noLimit = std::numeric_limits<std::size_t>::max();
 
 Listed readAll(const std::string& content, std::size_t maxBytes = noLimit,
                std::size_t maxLines = noLimit) {

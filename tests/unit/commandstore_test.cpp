@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -418,15 +417,19 @@ TEST_F(CommandStoreTest, TheLongestTextItTakesItCanAlsoDelete) {
 
 TEST_F(CommandStoreTest, UnderASmallStackTheLongestTextItTakesItCanAlsoDelete) {
     // With a stack limit of 512 KiB or less, one limit of 128 KiB covers every argument and the
-    // environment together, as on old kernels. The child process keeps it to itself.
+    // environment together, as on old kernels. A child process gets that limit from outside,
+    // from prlimit, since an emulator may keep a process from setting its own stack limit.
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const rlimit small{256 << 10, 256 << 10};
-        if (setrlimit(RLIMIT_STACK, &small) != 0)
+        char byte;
+        close(go[1]);
+        if (::read(go[0], &byte, 1) != 1)
             _exit(10);
         if (longestCommandLine() >= shellArgumentLimit - 1)
-            _exit(11); // the environment was left out
+            _exit(11); // the environment was left out, or the limit never came
         const std::string longest = longestText(commandFile(), scratchFile());
         write("config/morvane.cfg", "ls\n");
         if (!store().canTake(longest) || store().canTake(longest + "x"))
@@ -438,10 +441,14 @@ TEST_F(CommandStoreTest, UnderASmallStackTheLongestTextItTakesItCanAlsoDelete) {
             _exit(14);
         _exit(0);
     }
+    close(go[0]);
+    const std::string limit = "prlimit --pid " + std::to_string(child) + " --stack=262144:262144";
+    EXPECT_EQ(std::system(limit.c_str()), 0);
+    EXPECT_EQ(::write(go[1], "g", 1), 1);
+    close(go[1]);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0)
-        << "10: no small stack, 11: limit ignores the environment, 12: wrong bound, 13: save, "
-           "14: delete";
+        << "10: never told to go, 11: no smaller limit, 12: wrong bound, 13: save, 14: delete";
 }
