@@ -12,12 +12,18 @@
 
 DEMO_ROOT := build/demo
 
-.PHONY: run pictures test bootstrap build build-sanitize test-default test-sanitize clean \
+.PHONY: run pictures test bootstrap build build-quietly build-sanitize test-default test-sanitize clean \
         ppc build-ppc test-ppc bench build-fuzz test-fuzz
 
-run: build
+run: build-quietly
 	scripts/demo-sandbox $(DEMO_ROOT)
 	build/default/morvane-host --root $(DEMO_ROOT)
+
+# The build before the first screen shows only its own progress lines: the configure step's
+# report and make's directory lines are kept back; errors and warnings still show.
+build-quietly: bootstrap
+	@cmake --preset default > /dev/null
+	@MAKEFLAGS=--no-print-directory cmake --build --preset default -j$$(nproc)
 
 # The README's pictures, from real runs.
 pictures: build

@@ -10,6 +10,9 @@
 #include <cerrno>
 #include <cstring>
 #include <tuple>
+#include <vector>
+
+#include "text.h"
 
 using render::Element;
 using render::Rect;
@@ -96,6 +99,27 @@ double textWidth(cairo_t* cr, const std::string& text) {
     return extents.x_advance;
 }
 
+// The text as much of it fits in width: whole, or cut after a whole character and ended by a
+// mark that says so.
+std::string fitted(cairo_t* cr, const std::string& text, double width) {
+    if (textWidth(cr, text) <= width)
+        return text;
+    static const std::string mark = "…";
+    std::vector<std::size_t> ends{0};
+    for (std::size_t pos = 0; pos < text.size();)
+        ends.push_back(pos += std::max<std::size_t>(1, text::sequenceLength(text, pos)));
+    // The longest start that fits with the mark, found by halving.
+    std::size_t low = 0, high = ends.size() - 1;
+    while (low < high) {
+        const std::size_t middle = (low + high + 1) / 2;
+        if (textWidth(cr, text.substr(0, ends[middle]) + mark) <= width)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return text.substr(0, ends[low]) + mark;
+}
+
 // Writes text from x on the line that centres the font's height in rect.
 void writeText(cairo_t* cr, const std::string& text, double x, const Rect& rect, Colour colour) {
     cairo_font_extents_t font;
@@ -151,10 +175,8 @@ void paintComboBox(cairo_t* cr, const Element& element) {
     cairo_line_to(cr, right, middle + size / 2);
     cairo_close_path(cr);
     cairo_fill(cr);
-    cairo_save(cr);
-    clipTo(cr, Rect{r.x, r.y, std::max(0, static_cast<int>(right - size) - r.x - 2), r.height});
-    writeText(cr, element.text, r.x + padding, r, ink);
-    cairo_restore(cr);
+    const int textRight = static_cast<int>(right - size) - 2;
+    writeText(cr, fitted(cr, element.text, textRight - r.x - padding), r.x + padding, r, ink);
 }
 
 void paintInputField(cairo_t* cr, const Element& element) {
@@ -192,8 +214,8 @@ void paintListBox(cairo_t* cr, const Element& element) {
         const bool marked = index == element.marked;
         if (marked)
             fill(cr, row, element.focused ? currentFill : currentUnfocusedFill);
-        writeText(cr, render::rowText(element, index), row.x + padding, row,
-                  marked && element.focused ? paper : ink);
+        writeText(cr, fitted(cr, render::rowText(element, index), row.width - 2 * padding),
+                  row.x + padding, row, marked && element.focused ? paper : ink);
     }
     cairo_restore(cr);
     // The frame goes over the rows, which fill the list's height exactly.

@@ -71,6 +71,7 @@ void readWidget(std::vector<Widget>& widgets, const eWidget& source, int depth) 
     widget.text = source.getText();
     widget.decorated = source.hasDeco();
     widget.focused = source.getParent() && source.getParent()->getFocus() == &source;
+    widget.focusable = source.takesFocus();
     readKind(widget, source);
     widgets.push_back(std::move(widget));
     for (const eWidget* child : source.getChildren())
@@ -161,10 +162,11 @@ bool layOutWidget(Element& element, const Widget& widget, const Rect& clip) {
         element.text = text::visible(widget.text, limitFor(rect));
         return true;
     case Widget::Kind::inputField:
+        // Each painter shows as much of the end as its field holds, and scrolls only a text
+        // wider than that; no more than the field could ever show is made.
         element.kind = Element::Kind::inputField;
-        element.text = std::string(
-            text::lastCharacters(text::visible(widget.text, widget.text.size()),
-                                 static_cast<std::size_t>(std::max(1, widget.visibleChars))));
+        element.text =
+            text::visible(text::lastCharacters(widget.text, limitFor(rect)), limitFor(rect));
         return true;
     case Widget::Kind::button:
         element.kind = Element::Kind::button;
@@ -230,7 +232,8 @@ std::size_t rowCapacity(const Element& list) {
 }
 
 std::string rowText(const Element& list, std::size_t index) {
-    return text::visible((*list.entries)[index]->getText(), limitFor(list.rect));
+    return text::visible(text::withoutLineEnd((*list.entries)[index]->getText()),
+                         limitFor(list.rect));
 }
 
 } // namespace render

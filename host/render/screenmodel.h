@@ -49,7 +49,8 @@ struct Widget {
     Rect rect;        // on the screen
     std::string text; // as the widget holds it; a combo box's is its current entry's
     bool decorated = false;
-    bool focused = false; // its parent's focus
+    bool focused = false;   // its parent's focus
+    bool focusable = false; // up and down step the focus to it
     int windowState = 0;
     // A button's colour key and the picture drawn for it, as names.
     std::string shortcut;
@@ -74,7 +75,7 @@ struct Element {
     Kind kind = Kind::frame;
     Rect rect;             // on the screen
     Rect clip;             // its window's area: nothing of the element is drawn outside it
-    std::string text;      // in visible form (see text::visible); an input field's last characters
+    std::string text;      // in visible form (see text::visible); an input field's end
     bool focused = false;  // its parent's focus
     bool keyFocus = false; // the focus of the window that gets the keys: keys go to it
     Shortcut shortcut = Shortcut::none;
@@ -105,7 +106,8 @@ struct Rows {
 Rows visibleRows(std::size_t entries, std::size_t marked, std::size_t capacity);
 // How many rows of a list element fit in its height, at least one.
 std::size_t rowCapacity(const Element& list);
-// The visible form of a list element's entry at index, no longer than the list is wide.
+// The visible form of a list element's entry at index, without its line end, and no longer
+// than the list is wide.
 std::string rowText(const Element& list, std::size_t index);
 
 } // namespace render

@@ -6,6 +6,9 @@
 #include <cwchar>
 #include <sstream>
 
+#include "colournames.h"
+#include "terminalkeys.h"
+
 namespace terminal {
 
 using render::Element;
@@ -109,6 +112,12 @@ std::vector<Glyph> glyphs(const std::string& text) {
     return out;
 }
 
+// Ends a text that was cut to fit, and starts one whose start was cut; in ASCII where the
+// terminal's character set has no ellipsis.
+Glyph cutMark() {
+    return wcwidth(L'…') == 1 ? Glyph{L'…', 1} : Glyph{L'~', 1};
+}
+
 int widthOf(const std::vector<Glyph>& text) {
     int width = 0;
     for (const Glyph& glyph : text)
@@ -116,10 +125,45 @@ int widthOf(const std::vector<Glyph>& text) {
     return width;
 }
 
+// A piece of a line in one look.
+struct Span {
+    std::vector<Glyph> text;
+    Style look;
+};
+
+// Writes the spans one after the other from column left of line, inside the columns of area;
+// what does not fit is cut, and the last cell that fits shows the cut mark.
+void putSpans(int line, int left, const Cells& area, const std::vector<Span>& spans) {
+    int width = 0;
+    for (const Span& span : spans)
+        width += widthOf(span.text);
+    const Glyph mark = cutMark();
+    const bool cut = left + width > area.right;
+    const int end = cut ? area.right - mark.width : area.right;
+    const auto putGlyph = [&](int column, const Glyph& glyph, Style look) {
+        if (column < area.left || column + glyph.width > area.right)
+            return;
+        const wchar_t one[2] = {glyph.character, L'\0'};
+        cchar_t cell;
+        setcchar(&cell, one, look.attributes, look.pair, nullptr);
+        mvadd_wch(line, column, &cell);
+    };
+    int column = left;
+    for (const Span& span : spans)
+        for (const Glyph& glyph : span.text) {
+            if (column + glyph.width > end) {
+                putGlyph(column, mark, span.look);
+                return;
+            }
+            putGlyph(column, glyph, span.look);
+            column += glyph.width;
+        }
+}
+
 class Painter {
   public:
     Painter(Scale cellScale, int columns, int lines)
-        : scale(cellScale), screen{0, 0, columns, lines} {}
+        : scale(cellScale), screen{0, 0, columns, lines}, clip(screen) {}
 
     std::optional<Cell> caret() const { return caretCell; }
 
@@ -211,13 +255,17 @@ class Painter {
     void paintInputField(const Element& element, const Cells& block, int line) {
         const Style look = fieldStyle(element);
         fill(block, look);
-        // The end of the text and the cursor after it, as much as fits.
+        // The text and the cursor after it. A text wider than the field scrolls: its end
+        // shows, after a mark that says the start is hidden.
         std::vector<Glyph> text = glyphs(element.text);
         const int room = block.right - block.left - 2;
-        std::size_t start = 0;
-        for (int width = widthOf(text); width > room && start < text.size(); ++start)
-            width -= text[start].width;
-        text.erase(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start));
+        if (widthOf(text) > room) {
+            std::size_t start = 0;
+            for (int width = widthOf(text); width > room - 1 && start < text.size(); ++start)
+                width -= text[start].width;
+            text.erase(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start));
+            text.insert(text.begin(), cutMark());
+        }
         put(line, block.left + 1, block.right, text, look);
         // Only the focused field takes typed text, so only it shows where the text goes.
         const Cell end{line, block.left + 1 + widthOf(text)};
@@ -291,30 +339,84 @@ class Painter {
                 mvhline_set(line, area.left, &blank, area.right - area.left);
     }
 
+    // Writes text from left; a text that does not fit before right, or the clip, ends in a
+    // mark that says it was cut.
     void put(int line, int left, int right, const std::vector<Glyph>& text, Style look) {
         const Cells area = intersect(Cells{left, line, right, line + 1}, clip);
-        if (area.top >= area.bottom)
-            return;
-        int column = left;
-        for (const Glyph& glyph : text) {
-            if (column + glyph.width > area.right)
-                break;
-            if (column >= area.left) {
-                const wchar_t one[2] = {glyph.character, L'\0'};
-                cchar_t cell;
-                setcchar(&cell, one, look.attributes, look.pair, nullptr);
-                mvadd_wch(line, column, &cell);
-            }
-            column += glyph.width;
-        }
+        if (area.top < area.bottom)
+            putSpans(line, left, area, {Span{text, look}});
     }
 
     Scale scale;
     Cells screen;
-    Cells clip{};
+    Cells clip;
     Cells frame{};
     std::optional<Cell> caretCell;
 };
+
+// The key lines: each key's name as a key cap, in its colour for a colour key, then what it
+// does.
+
+constexpr Style plain{A_NORMAL, 0};
+constexpr Style keyCapLook{A_REVERSE, 0};
+
+Style keyCapStyle(eKeyCode key) {
+    switch (colourOf(key)) {
+    case KeyColour::red:
+        return style(whiteOnRed, A_REVERSE | A_BOLD);
+    case KeyColour::green:
+        return style(whiteOnGreen, A_REVERSE | A_BOLD);
+    case KeyColour::yellow:
+        return style(blackOnYellow, A_REVERSE | A_BOLD);
+    case KeyColour::blue:
+        return style(whiteOnBlue, A_REVERSE | A_BOLD);
+    default:
+        return keyCapLook;
+    }
+}
+
+bool isArrow(eKeyCode key) {
+    return key == eKeyCode::up || key == eKeyCode::down || key == eKeyCode::left ||
+           key == eKeyCode::right;
+}
+
+// The names of keys that do the same: arrows side by side ("↑↓"), others with a slash.
+std::string keyNames(const std::vector<eKeyCode>& keys, bool arrows) {
+    std::string names;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0 && !(arrows && isArrow(keys[i - 1]) && isArrow(keys[i])))
+            names += '/';
+        names += keyName(keys[i], arrows);
+    }
+    return names;
+}
+
+struct KeyCap {
+    std::string keys;
+    Style look;
+    std::string action;
+};
+
+void addKeyCaps(std::vector<KeyCap>& caps, const std::vector<render::KeyHint>& hints) {
+    const bool arrows = wcwidth(L'↑') == 1;
+    for (const render::KeyHint& hint : hints)
+        if (!hint.keys.empty())
+            caps.push_back(
+                {keyNames(hint.keys, arrows), keyCapStyle(hint.keys.front()), hint.action});
+}
+
+void putKeyCaps(int line, int columns, const std::vector<KeyCap>& caps) {
+    std::vector<Span> spans;
+    for (const KeyCap& cap : caps) {
+        if (!spans.empty())
+            spans.push_back(Span{glyphs("  "), plain});
+        spans.push_back(Span{glyphs(" " + cap.keys + " "), cap.look});
+        spans.push_back(Span{glyphs(" " + cap.action), plain});
+    }
+    move(line, 0);
+    clrtoeol();
+    putSpans(line, 0, Cells{0, line, columns, line + 1}, spans);
+}
 
 } // namespace
 
@@ -340,6 +442,31 @@ std::optional<Cell> paintScreen(const render::Screen& screen, int columns, int l
     for (const Element& element : screen.elements)
         painter.paint(element);
     return painter.caret();
+}
+
+void paintKeyLines(const render::KeyHints& hints, int top, int columns) {
+    std::vector<KeyCap> first;
+    addKeyCaps(first, hints.widget);
+    putKeyCaps(top, columns, first);
+    // The window's own keys and how to quit come first, so that a narrow terminal cuts only
+    // where the arrows move the focus. Ctrl-C ends the host at once, from any window.
+    std::vector<KeyCap> second;
+    addKeyCaps(second, hints.window);
+    if (!hints.exitQuits)
+        second.push_back({"Ctrl-C", keyCapLook, "quit"});
+    addKeyCaps(second, hints.focusSteps);
+    putKeyCaps(top + 1, columns, second);
+}
+
+void paintBusy(int seconds, int top, int columns) {
+    putKeyCaps(top, columns,
+               {{"Busy", style(blackOnYellow, A_REVERSE | A_BOLD),
+                 seconds > 0 ? "a command runs, for " + std::to_string(seconds) + " s"
+                             : "a command runs"}});
+    move(top + 1, 0);
+    clrtoeol();
+    putSpans(top + 1, 0, Cells{0, top + 1, columns, top + 2},
+             {Span{glyphs("Keys pressed now act when it ends."), plain}});
 }
 
 std::vector<std::string> wrapWords(const std::string& text, int width) {

@@ -11,8 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <system_error>
 
+#include "busywatch.h"
+#include "keyhints.h"
+#include "modalloop.h"
 #include "screenmodel.h"
+#include "terminalkeys.h"
 #include "terminalpainter.h"
 
 namespace {
@@ -20,11 +25,14 @@ namespace {
 // The one terminal screen; the exit and signal handlers restore it.
 SCREEN* terminalScreen = nullptr;
 std::FILE* terminalFile = nullptr;
+// Draws the busy mark while the plug-in runs a command; stopped before the terminal is restored.
+std::unique_ptr<BusyWatch> busyWatch;
 // Said on the restored terminal when the host ends normally, so that the screen's owner knows
 // the plug-in is gone and where its messages and its commands' errors went.
 std::string farewell;
 
 void restoreTerminal() {
+    busyWatch.reset();
     if (!terminalScreen)
         return;
     endwin();
@@ -56,10 +64,6 @@ bool handleSignals() {
         if (sigaction(signal, &action, nullptr) != 0)
             return false;
     return true;
-}
-
-constexpr int control(char letter) {
-    return letter & 0x1f;
 }
 
 } // namespace
@@ -116,6 +120,20 @@ bool TerminalUi::start(std::string& error) {
     curs_set(0);
     terminal::defineColours();
     farewell = "morvane-host: the plug-in has ended; its log is " + logPath + "\n";
+    try {
+        busyWatch = std::make_unique<BusyWatch>([](int seconds) {
+            if (tooSmall())
+                return;
+            // The caret belongs to a field that takes no key now.
+            curs_set(0);
+            terminal::paintBusy(seconds, LINES - terminal::keyLines, COLS);
+            refresh();
+        });
+    } catch (const std::system_error& problem) {
+        restoreTerminal();
+        error = std::string("cannot start the busy mark's thread: ") + problem.what();
+        return false;
+    }
 
     std::cout.flush();
     std::cerr.flush();
@@ -146,6 +164,9 @@ bool TerminalUi::tooSmall() {
 }
 
 void TerminalUi::draw() {
+    // From here on the busy mark stays away: the screen is the one a key is asked for on.
+    if (busyWatch)
+        busyWatch->waiting();
     erase();
     std::optional<terminal::Cell> caret;
     if (tooSmall()) {
@@ -155,7 +176,11 @@ void TerminalUi::draw() {
                                   " are needed.",
                               COLS, LINES);
     } else {
-        caret = terminal::paintScreen(render::currentScreen(), COLS, LINES);
+        const render::Screen screen = render::currentScreen();
+        const int pictureLines = LINES - terminal::keyLines;
+        caret = terminal::paintScreen(screen, COLS, pictureLines);
+        terminal::paintKeyLines(render::keyHints(screen, ModalLoop::running() <= 1), pictureLines,
+                                COLS);
     }
     // The terminal's own cursor is the caret; where it cannot be shown, a reversed cell is.
     if (caret && curs_set(1) != ERR) {
@@ -184,42 +209,11 @@ std::optional<eRCKey> TerminalUi::next() {
         // A key pressed while nothing can be seen would act blind.
         if (tooSmall())
             continue;
-        switch (key) {
-        case KEY_UP:
-            return eRCKey{eKeyCode::up, {}};
-        case KEY_DOWN:
-            return eRCKey{eKeyCode::down, {}};
-        case KEY_LEFT:
-            return eRCKey{eKeyCode::left, {}};
-        case KEY_RIGHT:
-            return eRCKey{eKeyCode::right, {}};
-        case '\r':
-        case '\n':
-        case KEY_ENTER:
-            return eRCKey{eKeyCode::ok, {}};
-        case 27: // Escape
-            return eRCKey{eKeyCode::exit, {}};
-        case KEY_F(1):
-        case control('R'):
-            return eRCKey{eKeyCode::red, {}};
-        case KEY_F(2):
-        case control('G'):
-            return eRCKey{eKeyCode::green, {}};
-        case KEY_F(3):
-        case control('Y'):
-            return eRCKey{eKeyCode::yellow, {}};
-        case KEY_F(4):
-        case control('B'):
-            return eRCKey{eKeyCode::blue, {}};
-        case KEY_BACKSPACE:
-        case 127:
-        case control('H'):
-            return eRCKey{eKeyCode::backspace, {}};
-        default:
-            // Printable characters, and the bytes of UTF-8 sequences, one at a time.
-            if (key >= 0x20 && key <= 0xff)
-                return eRCKey{eKeyCode::text, std::string(1, static_cast<char>(key))};
-            continue;
+        if (std::optional<eRCKey> remote = terminal::remoteKey(key)) {
+            // Until the next draw, the plug-in works on this key.
+            if (busyWatch)
+                busyWatch->working();
+            return remote;
         }
     }
 }

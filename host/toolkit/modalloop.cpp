@@ -34,3 +34,10 @@ void ModalLoop::finish(const eWidget& window, int result) {
             return;
         }
 }
+
+int ModalLoop::running() {
+    int count = 0;
+    for (const ModalLoop* loop = innermost; loop; loop = loop->enclosing_)
+        ++count;
+    return count;
+}

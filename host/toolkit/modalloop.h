@@ -27,6 +27,9 @@ class ModalLoop {
     // loop ends when the handler returns.
     static void finish(const eWidget& window, int result);
 
+    // How many loops run now, one inside the other: 1 while only the outermost one does.
+    static int running();
+
   private:
     const eWidget& window_;
     std::function<void(const eRCKey&)> handleKey_;

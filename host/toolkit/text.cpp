@@ -67,6 +67,12 @@ std::string visible(std::string_view text, std::size_t limit) {
     return out;
 }
 
+std::string_view withoutLineEnd(std::string_view line) {
+    if (!line.empty() && line.back() == '\n')
+        line.remove_suffix(1);
+    return line;
+}
+
 std::size_t sequenceLength(std::string_view text, std::size_t pos) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(pos);

@@ -17,6 +17,10 @@ std::string quoted(std::string_view text);
 // a long text costs no more than what fits.
 std::string visible(std::string_view text, std::size_t limit);
 
+// A line as a list shows it: without the line feed that ends it. A carriage return before it
+// belongs to the line and stays.
+std::string_view withoutLineEnd(std::string_view line);
+
 // The length of the UTF-8 sequence at text[pos], or 0 when it is not a valid one (overlong
 // forms, surrogates and code points past U+10FFFF included).
 std::size_t sequenceLength(std::string_view text, std::size_t pos);

@@ -23,9 +23,11 @@ DIFFERING_PIXELS_ALLOWED = 30
 SCENES = {
     # The label/widget overlap that the geometry implies at this font size.
     "command-window-fontsize-30": (b"uname -a\ndf -h\nls /\n", "exit", 30, DONE),
-    # An output list scrolled to keep its current row in view, with a tab and a CR shown.
+    # An output list scrolled to keep its current row in view, with a tab and a CR shown, the
+    # line ends not, and a line too wide for the list cut with a mark.
     "output-window-scrolled": (
-        b"ls\n", "down down " + type_text(b"(seq 9; printf 'tab\\there\\r\\n'; seq 11 40)") + " green"
+        b"ls\n", "down down "
+        + type_text(b"(seq 9; printf 'tab\\there\\r\\n'; seq -s , 1 80; seq 12 40)") + " green"
         + " down" * 20,
         None, KEYS_USED_UP),
 }

@@ -17,6 +17,8 @@ from conftest import HOST, PLUGIN
 
 # Only how long to keep polling before giving up; nothing is measured against it.
 PATIENCE = 60
+# The lines at the foot of the pane that say what the keys do, below the picture.
+KEY_LINES = 2
 
 
 class Pane:
@@ -82,7 +84,7 @@ def terminal(sandbox, tmp_path_factory):
     """Starts the host on a 100x30 tmux pane of a tmux server of its own, whose socket lies in
     a short directory of the test's own (a socket path has a short length limit)."""
     base = tmp_path_factory.mktemp("tmux")
-    env = {**os.environ, "TMUX_TMPDIR": str(base), "TERM": "xterm"}
+    env = {**os.environ, "TMUX_TMPDIR": str(base), "TERM": "xterm", "LC_ALL": "C.UTF-8"}
     env.pop("TMUX", None)
     started = []
 
@@ -146,7 +148,7 @@ def test_a_command_runs_its_output_shows_and_closes_and_the_terminal_comes_back(
     pane = terminal()
     pane.wait_for("morvane", "available", "(echo from-the-command", "RUN")
     pane.keys(green)
-    screen = pane.wait_for("Window(console)", "from-the-command\\n", "Close")
+    screen = pane.wait_for("Window(console)", "from-the-command", "Close")
     assert "to-the-log" not in screen
     pane.keys(red)
     pane.wait_for("available", "RUN", absent=["Window(console)"])
@@ -165,7 +167,7 @@ def test_typed_characters_and_backspace_edit_the_field_that_runs(sandbox, termin
     pane.keys("BSpace")
     pane.wait_for("echo typed-text", absent=["typed-textX"])
     pane.keys("F2")
-    pane.wait_for("Window(console)", "typed-text\\n")
+    pane.wait_for("Window(console)", "│typed-text")
     close_output_and_quit(pane, sandbox)
 
 
@@ -186,7 +188,7 @@ def test_a_terminal_too_small_is_told_so_in_whole_words_and_takes_no_key_until_i
     screen = pane.wait_for("too small")
     told = [line.strip() for line in screen.splitlines() if line.strip()]
     assert len(told) > 1  # it does not fit one line of 50 columns
-    assert " ".join(told) == "The terminal is too small: 50x12, at least 64x20 are needed."
+    assert " ".join(told) == "The terminal is too small: 50x12, at least 64x22 are needed."
     # Escape would end the plug-in; unseen, it must do nothing. The host must have read it
     # before the terminal grows; the pause covers its wait for the rest of an escape sequence.
     pane.keys("Escape")
@@ -208,7 +210,8 @@ def list_lines(screen, first_line, count):
 
 def cell_lines(y, height, lines):
     """The first terminal line and the number of lines of a box of the 576-pixel-high screen
-    scaled onto lines."""
+    scaled onto the lines of a pane that many high, less its key lines."""
+    lines -= KEY_LINES
     top = y * lines // 576
     return top, (y + height) * lines // 576 - top
 
@@ -223,7 +226,7 @@ def test_the_output_list_fills_its_box_and_shows_its_focus(sandbox, terminal):
     top, count = cell_lines(80 + 10, 390, 45)
     assert count > 15  # more lines than the list's 26-pixel rows would give
     # Focused and with no current row yet, the list shows its focus as a bar down its edge.
-    assert list_lines(screen, top, count) == [f"│{n}\\n" for n in range(1, count + 1)]
+    assert list_lines(screen, top, count) == [f"│{n}" for n in range(1, count + 1)]
     assert screen.splitlines()[top + count].strip() == ""
     close_output_and_quit(pane, sandbox)
 
@@ -233,9 +236,9 @@ def test_the_focus_bar_leaves_the_list_with_the_focus(sandbox, terminal):
     pane = terminal()
     pane.wait_for("available")
     pane.keys("F2")
-    pane.wait_for("│a\\n", "│b\\n")
+    pane.wait_for("│a\n", "│b\n")
     pane.keys("Down", "Down", "Down")  # to the first row, the last, then on to Close
-    pane.wait_for("a\\n", "b\\n", "Close", absent=["│"])
+    pane.wait_for(" a\n", " b\n", "Close", absent=["│"])
     close_output_and_quit(pane, sandbox)
 
 
@@ -271,3 +274,148 @@ def test_the_end_of_the_plug_in_is_said_on_the_restored_terminal(sandbox, termin
     assert "host exited 0" in screen
     assert_restored(pane, sandbox)
     assert b"nosuchcommand-morvane" in log.read_bytes()  # the shell's complaint went there
+
+
+def hint_line(*hints):
+    """A key line as the pane shows it: each key as a key cap, then what it does."""
+    return "  ".join(f" {keys}  {action}" for keys, action in hints)
+
+
+def key_lines(screen):
+    return [line.rstrip() for line in screen.splitlines()[-KEY_LINES:]]
+
+
+def wait_for_key_lines(pane, expected):
+    """Polls until the pane's key lines are expected; returns the pane."""
+    deadline = time.monotonic() + PATIENCE
+    while True:
+        screen = pane.text()
+        if key_lines(screen) == expected:
+            return screen
+        if time.monotonic() > deadline:
+            pytest.fail(f"waited for the key lines {expected}; the pane shows:\n{screen}")
+        time.sleep(0.05)
+
+
+RUN = ("F2", '"RUN"')
+CLOSE = ("F1", '"Close"')
+QUIT = ("Esc", "quit")
+CLOSE_WINDOW = ("Esc", "close")
+QUIT_NOW = ("Ctrl-C", "quit")
+
+# Keys pressed one step after the other from the first screen, and the key lines after them:
+# the keys the focused widget takes; then those the window takes, how to quit, and where the
+# arrows move the focus.
+KEY_LINE_STEPS = [
+    ([], [hint_line(("Enter", "open the list"), ("←→", "previous or next entry")),
+          hint_line(RUN, QUIT, ("↓", 'to "Entry deleted"'), ("↑", 'to "RUN"'))]),
+    # Down from the list lands on the delete button, which Enter presses at once.
+    (["Down"], [hint_line(("Enter", 'press "Entry deleted": it acts at once')),
+                hint_line(RUN, QUIT, ("↓", "to the text field"), ("↑", "to the drop-down"))]),
+    (["Down"], [hint_line(("a-z 0-9", "type"), ("Backspace", "erase")),
+                hint_line(RUN, QUIT, ("↓", 'to "new Entry save"'),
+                          ("↑", 'to "Entry deleted"'))]),
+    # The drop-down's cursor is on the first entry, the command whose escapes show.
+    (["Up", "Up", "Enter"], [
+        hint_line(("↑↓", "move"), ("Enter", 'choose "printf \'a\\nb\\n\'"')),
+        hint_line(("Esc", "close the list, keep the entry"), QUIT_NOW)]),
+    (["Escape", "F2"], [hint_line(("↑↓", "scroll")), hint_line(CLOSE, CLOSE_WINDOW, QUIT_NOW)]),
+    # At the list's last row, Down moves the focus on.
+    (["Down", "Down"], [hint_line(("↑", "scroll")),
+                        hint_line(CLOSE, CLOSE_WINDOW, QUIT_NOW, ("↓", 'to "Close"'))]),
+    (["Down"], [hint_line(("Enter", 'press "Close": it acts at once')),
+                hint_line(CLOSE, CLOSE_WINDOW, QUIT_NOW, ("↑↓", "to the list"))]),
+]
+
+
+def test_the_key_lines_say_what_each_key_does_in_the_focused_widget(sandbox, terminal):
+    sandbox.write_commands(b"printf 'a\\nb\\n'\nls\n")
+    pane = terminal()
+    pane.wait_for("available")
+    for keys, expected in KEY_LINE_STEPS:
+        if keys:
+            pane.keys(*keys)
+        wait_for_key_lines(pane, expected)
+    pane.keys("Enter")  # presses Close
+    wait_for_key_lines(pane, KEY_LINE_STEPS[0][1])
+    pane.keys("Escape")
+    assert "host exited 0" in pane.wait_for("host exited")
+    assert_restored(pane, sandbox)
+
+
+def test_a_message_box_says_how_it_closes(sandbox, terminal):
+    sandbox.write_commands(b"nosuchcommand-morvane\n")
+    pane = terminal()
+    pane.wait_for("available")
+    pane.keys("F2")
+    wait_for_key_lines(pane, [hint_line(("Enter/Esc", "close the box")), hint_line(QUIT_NOW)])
+    pane.keys("Enter")
+    assert_restored(pane, sandbox)
+
+
+def test_a_running_command_shows_the_busy_mark_and_keys_pressed_meanwhile_act_after_it(
+        sandbox, terminal):
+    sandbox.write_commands(b"ls\n")
+    pane = terminal()
+    pane.wait_for("available")
+    # Typed into the field, which shows the caret: a command that waits, for a minute at most,
+    # until the test lets it end.
+    pane.keys("Down", "Down")
+    pane.keys("-l", "for i in $(seq 600); do [ -e /tmp/go ] && break; sleep 0.1; done")
+    pane.wait_for("sleep 0.1")
+    pane.wait_for_cursor(True)
+    pane.keys("F2")
+    busy = pane.wait_for("Busy  a command runs", "Keys pressed now act when it ends.")
+    assert "available" in busy  # the mark is drawn over the key lines, the picture stays
+    pane.wait_for_cursor(False)  # no field takes keys now
+    # Escape now waits until the command ends, then closes the output window that follows.
+    pane.keys("Escape")
+    (sandbox.root / "tmp/go").touch()
+    screen = pane.wait_for("available", "a-z 0-9  type", absent=["Busy", "Window(console)"])
+    assert "host exited" not in screen
+    pane.wait_for_cursor(True)
+    pane.keys("Escape")
+    assert_restored(pane, sandbox)
+
+
+def test_output_lines_show_without_their_line_end_and_a_cut_line_ends_in_a_mark(
+        sandbox, terminal):
+    long_line = "7" * 200
+    command = f"(printf 'short\\n\\n'; echo {long_line}; printf 'dos\\r\\n'; printf 'last')"
+    sandbox.write_commands(command.encode() + b"\n")
+    pane = terminal()
+    # The command list cuts the command with a mark too, before the drop-down's arrow.
+    screen = pane.wait_for("available")
+    combo = next(line for line in screen.splitlines() if "(printf 'short" in line)
+    assert combo.rstrip().endswith("… v")
+    pane.keys("F2")
+    screen = pane.wait_for("Window(console)", "Close")
+    rows = [line.strip() for line in screen.splitlines() if line.strip().startswith("│")]
+    assert rows[:5] == ["│short", "│", rows[2], "│dos\\r", "│last"]
+    assert rows[2].startswith("│777") and rows[2].endswith("7…")
+    # The mark stands in the list's last column, as far right as the row it cut.
+    cut = next(line for line in screen.splitlines() if "7…" in line)
+    assert len(cut.rstrip()) == 100 * (70 + 10 + 560) // 720 - 1
+    assert "\\n" not in screen
+    close_output_and_quit(pane, sandbox)
+
+
+def test_the_input_field_scrolls_only_when_its_text_is_wider_than_the_field(sandbox, terminal):
+    sandbox.write_commands(b"ls\n")
+    pane = terminal(columns=140, lines=45)
+    pane.wait_for("available")
+    pane.keys("Down", "Down")
+    # More than 40 characters, fewer than the 53 the field holds at this width: all show.
+    typed = "echo " + "".join(chr(ord("a") + i % 26) for i in range(40))
+    pane.keys("-l", typed)
+    screen = pane.wait_for(typed)
+    assert "…" not in screen
+    # Wider than the field: its end shows, after a mark for the hidden start.
+    more = typed + " " + "0123456789" * 2
+    pane.keys("-l", more[len(typed):])
+    screen = pane.wait_for("…", more[-20:])
+    shown = next(line for line in screen.splitlines() if "…" in line).strip().split("…", 1)[1]
+    assert more.endswith(shown) and len(shown) > 40
+    assert "echo" not in screen
+    pane.keys("Escape")
+    assert_restored(pane, sandbox)

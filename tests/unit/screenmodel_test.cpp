@@ -121,6 +121,44 @@ TEST(VisibleText, ShowsControlCharactersAndBrokenUtf8Compactly) {
     EXPECT_EQ(text::visible(std::string(1000000, 'x'), 7), "xxxxxxx");
 }
 
+TEST(ScreenModel, ListRowsAreShownWithoutTheirLineEnd) {
+    eWindow window;
+    window.cresize(eSize(580, 450));
+    auto* list = new eListBox<eListBoxEntryText>(&window, nullptr, 1, 26);
+    list->resize(eSize(560, 390));
+    const std::pair<std::string, std::string> rows[] = {
+        {"ls\n", "ls"},
+        {"dos\r\n", "dos\\r"},
+        {"\n", ""},
+        {"no line end", "no line end"},
+        {"two\n\n", "two\\n"},
+        {"tab\there\n", "tab\\there"},
+    };
+    for (const auto& [text, shown] : rows)
+        new eListBoxEntryText(list, text);
+    window.show();
+    const render::Screen screen = render::currentScreen();
+    const Element& shownList = only(screen, Element::Kind::listBox);
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(render::rowText(shownList, i), rows[i].second) << text::quoted(rows[i].first);
+    window.hide();
+}
+
+TEST(ScreenModel, AnInputFieldGivesAsMuchOfItsTextsEndAsItsWidthCouldShow) {
+    eWindow window;
+    window.cresize(eSize(300, 320));
+    auto* input = new eTextInputField(&window);
+    input->resize(eSize(280, 35));
+    input->setVisibleChars(40);
+    eRCKey typed{eKeyCode::text, std::string(100000, 'x') + "the end"};
+    input->keyDown(typed);
+    window.show();
+    const std::string shown = only(render::currentScreen(), Element::Kind::inputField).text;
+    EXPECT_EQ(shown.size(), 280u); // one character a pixel at most, whatever the field holds
+    EXPECT_EQ(shown.substr(shown.size() - 7), "the end");
+    window.hide();
+}
+
 TEST(ScreenModel, MessageBoxesAreToldApartByTheirErrorFlag) {
     for (const auto& [flags, tone, buttons] :
          {std::tuple{129, render::Tone::error, 1}, std::tuple{1, render::Tone::info, 1},
@@ -159,7 +197,7 @@ TEST(ScreenModel, WidgetsKeepTheGeometryTheyWereGivenEvenWhereTheyOverlap) {
     const Element& field = only(screen, Element::Kind::inputField);
     EXPECT_EQ(shownLabel.rect.y + shownLabel.rect.height, 200);
     EXPECT_EQ(field.rect.y, 190);
-    EXPECT_EQ(field.text, "tlong"); // the last five of "echo\\tlong"
+    EXPECT_EQ(field.text, "echo\\tlong"); // whole: only what a painter cannot fit scrolls
     EXPECT_TRUE(field.focused);
     EXPECT_TRUE(field.keyFocus);
     EXPECT_EQ(only(screen, Element::Kind::titleBar).rect.y, 150 - geometry::titleBarHeight);
