@@ -4,8 +4,49 @@
 # intact; writing into it in place could crash the running host. A rename within one directory
 # replaces the name at once, so the directory never holds a partial file under the real name.
 # strip_program, when not empty, strips the copy if the install asks for stripping.
+
+# The install prefix stands for the box's root, often a box's file system mounted on the PC. Its
+# links mean what they mean on the box: an absolute target starts at the box's root, and ".."
+# never climbs above it. Followed by the PC's rules, a link such as lib -> /usr/lib would lead
+# out of the box into the PC's own /usr/lib. So the directory is resolved here one component at
+# a time, the box's way, and the result always lies below the root.
+function(morvane_resolve_on_box root relative result_variable)
+    set(resolved "")
+    string(REPLACE "/" ";" pending "${relative}")
+    set(links_followed 0)
+    list(LENGTH pending pending_count)
+    while(pending_count GREATER 0)
+        list(POP_FRONT pending part)
+        if(part STREQUAL "..")
+            string(FIND "${resolved}" "/" last_slash REVERSE)
+            if(last_slash GREATER -1)
+                string(SUBSTRING "${resolved}" 0 ${last_slash} resolved)
+            endif()
+        elseif(NOT part STREQUAL "" AND NOT part STREQUAL ".")
+            if(IS_SYMLINK "${root}${resolved}/${part}")
+                math(EXPR links_followed "${links_followed} + 1")
+                if(links_followed GREATER 40)
+                    message(FATAL_ERROR "not installing: following the links of "
+                                        "${root}/${relative} takes more than 40 steps (a loop?)")
+                endif()
+                file(READ_SYMLINK "${root}${resolved}/${part}" target)
+                if(IS_ABSOLUTE "${target}")
+                    set(resolved "")
+                endif()
+                string(REPLACE "/" ";" target_parts "${target}")
+                list(PREPEND pending ${target_parts})
+            else()
+                string(APPEND resolved "/${part}")
+            endif()
+        endif()
+        list(LENGTH pending pending_count)
+    endwhile()
+    set(${result_variable} "${root}${resolved}" PARENT_SCOPE)
+endfunction()
+
 function(morvane_install_by_rename source relative_directory strip_program)
-    set(directory "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${relative_directory}")
+    string(REGEX REPLACE "/+$" "" root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+    morvane_resolve_on_box("${root}" "${relative_directory}" directory)
     get_filename_component(name "${source}" NAME)
     set(destination "${directory}/${name}")
     set(temporary "${directory}/.${name}.new")

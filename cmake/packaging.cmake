@@ -2,9 +2,9 @@
 #
 # The plug-in and morvane-check go to the box's plug-in directory below the install prefix,
 # which stands for the box's root: the default prefix of the ppc preset is a copy of that tree
-# under build/, and --prefix points it at a mounted box instead. The INSTALL text and the list of
-# what the plug-in needs from the host belong in the archive only, so a plain install puts
-# nothing else onto the box.
+# under build/, and --prefix points it at a mounted box instead. The INSTALL text, the list of
+# what the plug-in needs from the host and the licence belong in the archive only, so a plain
+# install puts nothing else onto the box.
 set(MORVANE_PLUGIN_DIR lib/kovrin/plugins CACHE STRING
     "The box's plug-in directory, relative to the install prefix")
 if(IS_ABSOLUTE "${MORVANE_PLUGIN_DIR}")
@@ -12,28 +12,46 @@ if(IS_ABSOLUTE "${MORVANE_PLUGIN_DIR}")
                         "not ${MORVANE_PLUGIN_DIR}")
 endif()
 
-# The check a box owner runs on the box, with the box's C library floor written in.
-string(REGEX REPLACE "^GLIBC_" "" MORVANE_GLIBC_FLOOR "${MORVANE_MAX_GLIBC}")
-set(MORVANE_CHECK_SCRIPT ${CMAKE_BINARY_DIR}/morvane-check)
-configure_file(${CMAKE_SOURCE_DIR}/box/morvane-check.in ${MORVANE_CHECK_SCRIPT} @ONLY
-               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                                WORLD_READ WORLD_EXECUTE)
-
-# What the plug-in for the box needs from the host, read off the built file each time it is
-# built, with the C++ runtime version each runtime symbol came in (from the runtime the cross
-# compiler links against). Only the box's archive carries it.
+# What the plug-in needs from the host, read off the built file each time it is built, with the
+# C++ runtime version each runtime symbol came in (from the runtime the compiler links against),
+# and the newest of those versions alone, for morvane-check. Only the box's archive carries
+# HOST-NEEDS.
 set(MORVANE_HOST_NEEDS ${CMAKE_BINARY_DIR}/HOST-NEEDS)
-if(CMAKE_CROSSCOMPILING)
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++.so.6
-                    OUTPUT_VARIABLE MORVANE_CXX_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
-    add_custom_command(OUTPUT ${MORVANE_HOST_NEEDS}
-        COMMAND ${MORVANE_PYTHON} ${CMAKE_SOURCE_DIR}/tests/elf/list_host_needs.py
-                --cxx-runtime ${MORVANE_CXX_RUNTIME} $<TARGET_FILE:morvane> ${MORVANE_HOST_NEEDS}
-        DEPENDS morvane ${CMAKE_SOURCE_DIR}/tests/elf/list_host_needs.py
-                ${CMAKE_SOURCE_DIR}/tests/elf/plugin_elf.py
-        COMMENT "Listing what morvane.so.0 needs from the host")
-    add_custom_target(morvane_host_needs ALL DEPENDS ${MORVANE_HOST_NEEDS})
+set(MORVANE_RUNTIME_NEEDS ${CMAKE_BINARY_DIR}/cxx-runtime-needs)
+set(host_needs_options)
+if(MORVANE_SANITIZE)
+    set(host_needs_options --allow-sanitizers)
 endif()
+add_custom_command(OUTPUT ${MORVANE_HOST_NEEDS} ${MORVANE_RUNTIME_NEEDS}
+    COMMAND ${MORVANE_PYTHON} ${CMAKE_SOURCE_DIR}/tests/elf/list_host_needs.py
+            ${host_needs_options} --cxx-runtime ${MORVANE_CXX_RUNTIME}
+            --runtime-needs ${MORVANE_RUNTIME_NEEDS} $<TARGET_FILE:morvane> ${MORVANE_HOST_NEEDS}
+    DEPENDS morvane ${CMAKE_SOURCE_DIR}/tests/elf/list_host_needs.py
+            ${CMAKE_SOURCE_DIR}/tests/elf/plugin_elf.py
+            ${CMAKE_SOURCE_DIR}/tests/elf/plugin-imports.txt
+    COMMENT "Listing what morvane.so.0 needs from the host")
+
+# The check a box owner runs on the box, with the box's C library floor and the fix for CR LF
+# line ends written in now, and the C++ runtime versions the built plug-in needs once it is
+# built (cmake/configure_check.cmake). The fix rewrites the command file through its name, so a
+# link stays a link and the real file keeps its mode and owner; the copy beside it stays on
+# storage until the rewrite is synced.
+string(REGEX REPLACE "^GLIBC_" "" MORVANE_GLIBC_FLOOR "${MORVANE_MAX_GLIBC}")
+string(CONCAT MORVANE_CRLF_FIX "(cd /var/kovrin/config && cp morvane.cfg morvane.cfg.crlf && "
+       "tr -d '\\r' < morvane.cfg.crlf > morvane.cfg && sync && rm morvane.cfg.crlf)")
+set(MORVANE_CHECK_SCRIPT ${CMAKE_BINARY_DIR}/morvane-check)
+set(MORVANE_CHECK_TEMPLATE ${CMAKE_BINARY_DIR}/morvane-check.in)
+# Left in place for the build-time pass.
+set(MORVANE_CXX_RUNTIME_NEEDS @MORVANE_CXX_RUNTIME_NEEDS@)
+configure_file(${CMAKE_SOURCE_DIR}/box/morvane-check.in ${MORVANE_CHECK_TEMPLATE} @ONLY)
+add_custom_command(OUTPUT ${MORVANE_CHECK_SCRIPT}
+    COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${MORVANE_CHECK_TEMPLATE} -DOUTPUT=${MORVANE_CHECK_SCRIPT}
+            -DRUNTIME_NEEDS=${MORVANE_RUNTIME_NEEDS}
+            -P ${CMAKE_CURRENT_LIST_DIR}/configure_check.cmake
+    DEPENDS ${MORVANE_CHECK_TEMPLATE} ${MORVANE_RUNTIME_NEEDS}
+            ${CMAKE_CURRENT_LIST_DIR}/configure_check.cmake
+    COMMENT "Writing morvane-check with the C++ runtime versions morvane.so.0 needs")
+add_custom_target(morvane_box_files ALL DEPENDS ${MORVANE_HOST_NEEDS} ${MORVANE_CHECK_SCRIPT})
 
 # Both files replace an installed one by a rename, never by writing into it; only the plug-in
 # is stripped (with --strip, and in the archive).
@@ -43,18 +61,24 @@ install(CODE "include(\"${CMAKE_CURRENT_LIST_DIR}/install_by_rename.cmake\")
               morvane_install_by_rename(\"${MORVANE_CHECK_SCRIPT}\" \"${MORVANE_PLUGIN_DIR}\" \"\")"
         COMPONENT plugin)
 
-configure_file(${CMAKE_CURRENT_LIST_DIR}/INSTALL.in ${CMAKE_BINARY_DIR}/INSTALL @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/INSTALL $<$<BOOL:${CMAKE_CROSSCOMPILING}>:${MORVANE_HOST_NEEDS}>
-        DESTINATION . COMPONENT notes EXCLUDE_FROM_ALL)
-
-# One archive, stripped, with both components below one top-level directory:
-# morvane-VERSION-Linux-powerpc/{INSTALL,HOST-NEEDS,lib/kovrin/plugins/{morvane.so.0,morvane-check}}.
-# A build for a host with the older C++ string ABI says so in its name.
-set(CPACK_GENERATOR TGZ)
+# The archive's name, also the one directory it unpacks into. A build for a host with the older
+# C++ string ABI says so in it.
 set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
 if(NOT MORVANE_CXX11_ABI)
     string(APPEND CPACK_SYSTEM_NAME -old-string-abi)
 endif()
+set(MORVANE_ARCHIVE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
+set(CPACK_PACKAGE_FILE_NAME ${MORVANE_ARCHIVE_NAME})
+
+set(MORVANE_INSTALL_TEXT ${CMAKE_BINARY_DIR}/INSTALL)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/INSTALL.in ${MORVANE_INSTALL_TEXT} @ONLY)
+install(FILES ${MORVANE_INSTALL_TEXT} ${MORVANE_HOST_NEEDS} ${CMAKE_SOURCE_DIR}/LICENSE
+        DESTINATION . COMPONENT notes EXCLUDE_FROM_ALL)
+
+# One archive, stripped, with both components below one top-level directory:
+# morvane-VERSION-Linux-powerpc/{INSTALL,HOST-NEEDS,LICENSE,
+#                                lib/kovrin/plugins/{morvane.so.0,morvane-check}}.
+set(CPACK_GENERATOR TGZ)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)

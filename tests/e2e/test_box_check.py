@@ -5,22 +5,32 @@ var/kovrin are the box's /tmp and /var/kovrin there."""
 import os
 import re
 import signal
+import stat
 import subprocess
 import time
+from dataclasses import dataclass, field
 from pathlib import Path
 
 import pytest
 
 CHECK = Path(os.environ.get("MORVANE_CHECK", "build/default/morvane-check")).resolve()
+INSTALL_TEXT = Path(os.environ.get("MORVANE_INSTALL_TEXT", "build/default/INSTALL")).resolve()
 
 SHELL, TMP, GREP, PRINTF, MV, RM = ("/bin/sh", "/tmp writable", "grep -a -v -x -F -e",
                                      "printf '%s\\n'", "mv -f", "rm -f")
-COMMAND_FILE, LINE_ENDS, C_LIBRARY = ("command file /var/kovrin/config/morvane.cfg",
-                                      "command file line ends", "C library")
-ITEMS = [SHELL, TMP, GREP, PRINTF, MV, RM, COMMAND_FILE, LINE_ENDS, C_LIBRARY]
+COMMAND_FILE, WRITABLE, DIRECTORY, LINE_ENDS = (
+    "command file /var/kovrin/config/morvane.cfg", "command file writable",
+    "command file directory writable", "command file line ends")
+C_LIBRARY, CXX_RUNTIME = "C library", "C++ runtime"
+ITEMS = [SHELL, TMP, GREP, PRINTF, MV, RM, COMMAND_FILE, WRITABLE, DIRECTORY, LINE_ENDS,
+         C_LIBRARY, CXX_RUNTIME]
+# Where a linked command file really is, on the box.
+REAL_COMMAND_FILE = "/var/kovrin/data/morvane.cfg"
 
-# Lays out the box in the new mount namespace, then runs the check with the shell under test
-# as /bin/sh. A tmpfs hides the machine's /var; /tmp can be made read-only.
+# Lays out the box in the new mount namespace, then runs the shell under test as /bin/sh with
+# the arguments after "--". A tmpfs hides the machine's /var; /tmp can be read-only, or a full
+# tmpfs. Each argument PATH=ro or PATH=rw before "--" makes PATH a mount of its own, read-only
+# or writable, in that order: a writable file in a read-only directory is two of them.
 NAMESPACE_SETUP = r"""
 set -e
 root=$1 tmp_mode=$2 shell=$3
@@ -29,7 +39,16 @@ mount --bind "$root/tmp" /tmp
 mount -t tmpfs tmpfs /var
 mkdir /var/kovrin
 mount --bind "$root/var/kovrin" /var/kovrin
-if [ "$tmp_mode" = ro ]; then mount -o remount,bind,ro /tmp; fi
+case $tmp_mode in
+    ro) mount -o remount,bind,ro /tmp ;;
+    full) mount -t tmpfs -o size=4k tmpfs /tmp; cat /dev/zero 2>/dev/null > /tmp/filler || true ;;
+esac
+while [ "$1" != -- ]; do
+    mount --bind "${1%=*}" "${1%=*}"
+    mount -o "remount,bind,${1##*=}" "${1%=*}"
+    shift
+done
+shift
 mount --bind "$shell" /bin/sh
 exec /bin/sh "$@"
 """
@@ -60,19 +79,14 @@ def box_shell(request, busybox_applets):
     return shell, [], "/bin/grep"
 
 
-def start_check(sandbox, box_shell, *, tmp_mode="rw", fake_grep=None, floor=None):
-    """Starts the check; floor replaces the C library floor written into it."""
+def start_in_box(sandbox, box_shell, arguments, *, tmp_mode="rw", mounts=(), fake_grep=None):
+    """Starts the box's /bin/sh with arguments in the box laid out from the sandbox."""
     shell, path_first, real_grep = box_shell
     for covered in ("/tmp", "/var"):
         # The namespace covers both before it starts the check from the sandbox.
         if sandbox.root.is_relative_to(covered):
             pytest.fail(f"the sandbox {sandbox.root} is below {covered}, which the box's own "
                         "covers: give pytest a --basetemp elsewhere, as ctest does")
-    check = CHECK
-    if floor is not None:
-        check = sandbox.root.parent / "morvane-check"
-        check.write_text(re.sub(r"(?m)^glibc_floor=.*$", f"glibc_floor={floor}",
-                                CHECK.read_text()))
     bin_dir = sandbox.root.parent / "bin"
     bin_dir.mkdir(exist_ok=True)
     if fake_grep is not None:
@@ -84,55 +98,203 @@ def start_check(sandbox, box_shell, *, tmp_mode="rw", fake_grep=None, floor=None
     path = ":".join([str(bin_dir)] + path_first + [os.environ["PATH"]])
     return subprocess.Popen(
         unshare + ["/bin/sh", "-c", NAMESPACE_SETUP, "setup", str(sandbox.root), tmp_mode,
-                   shell, str(check)],
+                   shell, *mounts, "--", *arguments],
         stdout=subprocess.PIPE, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
         env={**os.environ, "PATH": path}, start_new_session=True)
 
 
-def problems_reported(output, expected_problems):
-    """The items whose line reports a problem, after checking that each item has one line, in
-    order: the line ends are not looked at without a command file."""
+def start_check(sandbox, box_shell, *, settings=None, **box):
+    """Starts the check; settings replace the values its lines NAME=... set, such as its C
+    library floor."""
+    check = CHECK
+    if settings:
+        check = sandbox.root.parent / "morvane-check"
+        text = CHECK.read_text()
+        for name, value in settings.items():
+            text = re.sub(rf"(?m)^{name}=.*$", lambda _: f"{name}='{value}'", text)
+        check.write_text(text)
+    return start_in_box(sandbox, box_shell, [str(check)], **box)
+
+
+def finish(process, timeout=60):
+    """The output of a started check, once it has ended; fails if it runs past the timeout."""
+    try:
+        stdout, stderr = process.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.communicate()
+        pytest.fail(f"the check ran past {timeout} seconds")
+    return stdout.decode(), stderr.decode()
+
+
+def item_states(output):
+    """{item: "ok", "not checked" or "problem"} of the check's lines, after checking that each
+    item has exactly one line, in order."""
     lines = output.splitlines()
     items = [line.split(": ", 1)[0] for line in lines[:-1]]
-    skipped = {LINE_ENDS} if COMMAND_FILE in expected_problems else set()
-    assert items == [item for item in ITEMS if item not in skipped], output
+    assert items == ITEMS, output
     assert lines[-1].startswith("morvane-check: "), output
-    return {item for item, line in zip(items, lines) if not line.startswith(f"{item}: ok")}
+    return {item: "ok" if line.startswith(f"{item}: ok") else
+            "not checked" if line.startswith(f"{item}: not checked: ") else "problem"
+            for item, line in zip(items, lines)}
+
+
+def assert_summed_up(output, problems, unchecked):
+    """The last line claims no more than the lines above it hold."""
+    last = output.splitlines()[-1]
+    if problems:
+        assert last.startswith(f"morvane-check: {len(problems)} problem(s);"), output
+    elif unchecked:
+        assert f"but {len(unchecked)} item(s) not checked" in last, output
+    else:
+        assert "no problem found in the items above" in last, output
+    if not problems:  # and what no check on the box can see
+        assert "toolkit and libsigc++ symbols" in last and "HOST-NEEDS" in last, output
+    assert "everything" not in last, output
 
 
 def snapshot(directory):
-    return {path.name: (path.read_bytes(), path.stat().st_mtime_ns)
-            for path in directory.iterdir()}
+    """Every file, link and directory below directory, with the content and time of change of
+    each file; links are not followed (a link's target may name a path of the box)."""
+    return {str(path.relative_to(directory)): (
+                os.readlink(path) if path.is_symlink() else None if path.is_dir() else
+                (path.read_bytes(), path.stat().st_mtime_ns))
+            for path in directory.rglob("*")}
 
 
-# content, /tmp, grep, C library floor, the items reported as problems. The build machine's
-# C library tells its version, and is newer than the plug-in's floor.
+def machine_library(name):
+    """The build machine's own copy of a library, where the check would find it."""
+    for directory in (Path("/lib"), Path("/usr/lib")):
+        for candidate in [directory / name, *sorted(directory.glob(f"*/{name}"))]:
+            if candidate.exists():
+                return candidate
+    raise FileNotFoundError(name)
+
+
+@dataclass
+class BoxState:
+    content: bytes = b"uname -a\nls /\n"  # None: no command file
+    linked: bool = False  # the command file is a link to REAL_COMMAND_FILE
+    tmp_mode: str = "rw"
+    mounts: tuple = ()
+    fake_grep: str = None
+    settings: dict = field(default_factory=dict)
+    libraries: tuple = None  # the box's only libraries, linked to the machine's; None: all
+    problems: set = field(default_factory=set)
+    unchecked: set = field(default_factory=set)
+
+
+CONFIG, DATA = "/var/kovrin/config", "/var/kovrin/data"
+# The build machine's C library tells its version and is newer than the plug-in's floor, and
+# its C++ runtime has what the native plug-in needs.
 BOX_STATES = {
-    "good box": (b"uname -a\nls /\n", "rw", None, None, set()),
-    "grep without -x": (b"uname -a\n", "rw", GREP_WITHOUT_X, None, {GREP}),
-    "missing command file": (None, "rw", None, None, {COMMAND_FILE}),
-    "CRLF command file": (b"uname -a\r\nls /\r\n", "rw", None, None, {LINE_ENDS}),
-    "read-only /tmp": (b"uname -a\n", "ro", None, None, {TMP, GREP, MV, RM}),
-    "C library older than the floor": (b"uname -a\n", "rw", None, "999.0", {C_LIBRARY}),
+    "good box": BoxState(),
+    "grep without -x": BoxState(fake_grep=GREP_WITHOUT_X, problems={GREP}),
+    "missing command file": BoxState(content=None, problems={COMMAND_FILE},
+                                     unchecked={WRITABLE, DIRECTORY, LINE_ENDS}),
+    "CRLF command file": BoxState(content=b"uname -a\r\nls /\r\n", problems={LINE_ENDS}),
+    "last line ends in CR without LF": BoxState(content=b"uname -a\nls /\r",
+                                                problems={LINE_ENDS}),
+    "read-only /tmp": BoxState(tmp_mode="ro", problems={TMP}, unchecked={GREP, MV, RM}),
+    "full /tmp": BoxState(tmp_mode="full", problems={TMP}, unchecked={GREP, MV, RM}),
+    "read-only command file": BoxState(mounts=(f"{CONFIG}/morvane.cfg=ro",),
+                                       problems={WRITABLE}),
+    "read-only directory of the command file": BoxState(
+        mounts=(f"{CONFIG}=ro", f"{CONFIG}/morvane.cfg=rw"), problems={DIRECTORY}),
+    "linked command file, read-only directory of the real file": BoxState(
+        linked=True, mounts=(f"{DATA}=ro", f"{REAL_COMMAND_FILE}=rw"), problems={DIRECTORY}),
+    "linked command file, read-only directory of the link only": BoxState(
+        linked=True, mounts=(f"{CONFIG}=ro",)),
+    "C library older than the floor": BoxState(settings={"glibc_floor": "999.0"},
+                                               problems={C_LIBRARY}),
+    "C++ runtime older than needed": BoxState(settings={"cxx_runtime_needs": "GLIBCXX_3.4.999"},
+                                              problems={CXX_RUNTIME}),
+    "no C++ runtime beside the C library": BoxState(libraries=("libc.so.6",),
+                                                    problems={CXX_RUNTIME}),
+    "no libraries where the check looks": BoxState(libraries=(),
+                                                   unchecked={C_LIBRARY, CXX_RUNTIME}),
 }
+
+
+def lay_out(sandbox, state):
+    """Writes the state's command file, and its library directory where it has one."""
+    settings = dict(state.settings)
+    if state.content is not None:
+        sandbox.write_commands(state.content)
+    if state.linked:
+        real = sandbox.root / REAL_COMMAND_FILE.lstrip("/")
+        real.parent.mkdir(parents=True)
+        sandbox.command_file.rename(real)
+        sandbox.command_file.symlink_to(REAL_COMMAND_FILE)
+    if state.libraries is not None:
+        libraries = sandbox.root.parent / "box libraries"
+        libraries.mkdir()
+        for name in state.libraries:
+            (libraries / name).symlink_to(machine_library(name))
+        settings["library_dirs"] = str(libraries)
+    return settings
 
 
 @pytest.mark.parametrize("state", BOX_STATES.values(), ids=BOX_STATES.keys())
 def test_the_check_reports_each_missing_need_and_changes_nothing(sandbox, box_shell, state):
-    content, tmp_mode, fake_grep, floor, expected_problems = state
-    if content is not None:
-        sandbox.write_commands(content)
-    config_before = snapshot(sandbox.command_file.parent)
+    settings = lay_out(sandbox, state)
+    box_files_before = snapshot(sandbox.root / "var/kovrin")
 
-    check = start_check(sandbox, box_shell, tmp_mode=tmp_mode, fake_grep=fake_grep, floor=floor)
-    stdout, stderr = check.communicate(timeout=60)
-    output = stdout.decode()
+    check = start_check(sandbox, box_shell, settings=settings, tmp_mode=state.tmp_mode,
+                        mounts=state.mounts, fake_grep=state.fake_grep)
+    output, errors = finish(check)
 
-    assert problems_reported(output, expected_problems) == expected_problems, \
-        output + stderr.decode()
-    assert check.returncode == (1 if expected_problems else 0), output
-    assert snapshot(sandbox.command_file.parent) == config_before
+    states = item_states(output)
+    assert {item for item, seen in states.items() if seen == "problem"} == state.problems, output
+    assert {item for item, seen in states.items() if seen == "not checked"} == state.unchecked, \
+        output
+    assert_summed_up(output, state.problems, state.unchecked)
+    assert errors == ""
+    assert check.returncode == (1 if state.problems else 0), output
+    assert snapshot(sandbox.root / "var/kovrin") == box_files_before
     assert sandbox.leftovers() == []
+
+
+def test_the_crlf_fix_it_names_keeps_a_linked_command_file_linked(sandbox, box_shell):
+    lay_out(sandbox, BoxState(content=b"uname -a\r\nls /\r\n", linked=True))
+    real = sandbox.root / REAL_COMMAND_FILE.lstrip("/")
+    real.chmod(0o640)
+    owner = 65534 if os.geteuid() == 0 else os.geteuid()
+    os.chown(real, owner, owner)
+    output, _ = finish(start_check(sandbox, box_shell))
+    [fix] = re.findall(rf"^{re.escape(LINE_ENDS)}: .* with (\(cd .*\))$", output, re.MULTILINE)
+    assert f"    {fix}\n" in INSTALL_TEXT.read_text()
+    inode = real.stat().st_ino
+
+    fixing = start_in_box(sandbox, box_shell, ["-c", fix])
+    _, errors = finish(fixing)
+
+    assert fixing.returncode == 0, errors
+    assert os.readlink(sandbox.command_file) == REAL_COMMAND_FILE
+    assert real.read_bytes() == b"uname -a\nls /\n"
+    status = real.stat()
+    assert (stat.S_IMODE(status.st_mode), status.st_uid, status.st_gid, status.st_ino) == (
+        0o640, owner, owner, inode)
+    assert sorted(path.name for path in sandbox.command_file.parent.iterdir()) == ["morvane.cfg"]
+
+
+# A shell's read takes a system call per byte: read line by line, a file this size took the
+# check 39 seconds under busybox on the development machine; grep reads it in under a second.
+LARGE_COMMAND_FILE_BYTES = 100 << 20
+LARGE_FILE_BOUND = 20
+
+
+def test_a_large_command_file_is_read_within_bounds(sandbox, box_shell):
+    line = b"echo a saved command of a usual length\n"
+    sandbox.write_commands(line * (LARGE_COMMAND_FILE_BYTES // len(line)))
+    try:
+        check = start_check(sandbox, box_shell)
+        output, errors = finish(check, timeout=LARGE_FILE_BOUND)
+    finally:
+        sandbox.command_file.unlink()
+
+    assert check.returncode == 0, output + errors
+    assert item_states(output)[LINE_ENDS] == "ok"
 
 
 def test_a_stopped_check_leaves_nothing_in_tmp(sandbox, box_shell):

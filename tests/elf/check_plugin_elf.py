@@ -3,7 +3,12 @@
 
 usage: check_plugin_elf.py [--class ELF32] [--data big] [--machine PowerPC]
                            [--max-glibc GLIBC_2.4] [--old-cxx-abi]
-                           [--allow-sanitizers] [--readelf PROG] FILE
+                           [--cxx-runtime LIB --max-cxx-runtime GLIBCXX_3.4.5 ...]
+                           [--imports LIST] [--allow-sanitizers] [--readelf PROG] FILE
+
+Every symbol the file leaves open must be on the list of allowed imports (plugin-imports.txt
+beside this script). With --max-cxx-runtime, each C++ runtime symbol it imports must be no
+newer than the ceiling of its version's kind (GLIBCXX, CXXABI), read off the runtime LIB.
 
 It needs readelf and c++filt from binutils; both read files of any architecture. Where the
 file still has its full symbol table (it is not stripped), it also checks that the file carries
@@ -14,9 +19,10 @@ import argparse
 import re
 import sys
 
-from plugin_elf import (C_LIBRARY, EXPORTS, SONAME, dynamic_symbols, demangle,
-                        glibc_version_key, header_field, needed_versions, own_definitions, run,
-                        supplier, undefined_symbols)
+from plugin_elf import (C_LIBRARY, EXPORTS, IMPORTS_LIST, SONAME, allowed_imports,
+                        dynamic_symbols, demangle, glibc_version_key, header_field,
+                        needed_versions, numbered_version_key, own_definitions, run,
+                        runtime_versions, supplier, undefined_symbols)
 
 # Entry points that only the C++ runtime itself defines. The plug-in must use the host's: a copy
 # of its own would bring a second heap and exception machinery beside the host's. The compiler's
@@ -38,6 +44,35 @@ def glibc_maximum(text):
     if key is None:
         raise argparse.ArgumentTypeError(f"not a C library version: {text!r}")
     return key
+
+
+def cxx_runtime_ceiling(text):
+    """'GLIBCXX_3.4.5' as its (kind, numbers); argparse reports anything else."""
+    key = numbered_version_key(text)
+    if key is None or key[0] not in ("GLIBCXX", "CXXABI"):
+        raise argparse.ArgumentTypeError(f"not a C++ runtime version: {text!r}")
+    return key
+
+
+def newer_cxx_runtime_failures(readelf, runtime, undefined, ceilings):
+    """One failure per C++ runtime version the file needs beyond the ceiling of its kind, with
+    the symbols that need it. The file's references carry no version (it does not link the
+    runtime), so each symbol's version is the one the runtime defines it with."""
+    versions = runtime_versions(readelf, runtime)
+    users = {}
+    for name, readable, _, _ in undefined:
+        if name in versions:
+            users.setdefault(versions[name], []).append(readable)
+    failures = []
+    for version, names in sorted(users.items()):
+        needed_by = f"needs {version} of the C++ runtime (for {', '.join(sorted(names))})"
+        key = numbered_version_key(version)
+        if key is None:
+            failures.append(f"{needed_by}, a version no ceiling can be compared with")
+        elif key[0] in ceilings and key[1] > ceilings[key[0]]:
+            failures.append(f"{needed_by}, newer than the maximum "
+                            f"{key[0]}_{'.'.join(map(str, ceilings[key[0]]))}")
+    return failures
 
 
 def newer_glibc_failures(readelf, path, undefined, maximum):
@@ -67,11 +102,22 @@ def main():
     parser.add_argument("--old-cxx-abi", action="store_true",
                         help="built with _GLIBCXX_USE_CXX11_ABI=0: no name of the C++11 "
                              "library ABI (std::__cxx11, [abi:cxx11]) may appear")
+    parser.add_argument("--cxx-runtime", metavar="LIB",
+                        help="the C++ runtime (libstdc++.so.6) to read symbol versions off")
+    parser.add_argument("--max-cxx-runtime", type=cxx_runtime_ceiling, action="append",
+                        default=[], metavar="VERSION",
+                        help="the newest C++ runtime version of its kind (GLIBCXX_X.Y.Z, "
+                             "CXXABI_X.Y) the file may need; give one per kind")
+    parser.add_argument("--imports", default=IMPORTS_LIST, metavar="LIST",
+                        help="the list of symbols the file may import")
     parser.add_argument("--allow-sanitizers", action="store_true",
                         help="sanitizer runtime symbols may stay undefined")
     parser.add_argument("--readelf", default="readelf")
     parser.add_argument("--cxxfilt", default="c++filt")
     args = parser.parse_args()
+    if args.max_cxx_runtime and not args.cxx_runtime:
+        parser.error("--max-cxx-runtime needs --cxx-runtime")
+    allowed = allowed_imports(args.imports)
 
     failures = []
     header = run(args.readelf, "--file-header", args.file)
@@ -99,20 +145,29 @@ def main():
         failures.append(f"exports {sorted(exported)}, not only {sorted(EXPORTS)}")
 
     undefined = undefined_symbols(args.readelf, args.cxxfilt, args.file, symbols)
-    for name, readable, version, binding in undefined:
-        if supplier(readable, version, binding, args.allow_sanitizers) is None:
-            failures.append(f"undefined symbol no host supplies: {readable} ({name})")
+    for name, readable, _, _ in undefined:
+        if supplier(readable, allowed, args.allow_sanitizers) is None:
+            failures.append(f"imports {readable} ({name}), which is not on the list of allowed "
+                            f"imports {args.imports}")
 
     glibc_note = ""
     if args.max_glibc is not None:
         failures += newer_glibc_failures(args.readelf, args.file, undefined, args.max_glibc)
         glibc_note = f" up to GLIBC_{'.'.join(map(str, args.max_glibc))}"
 
+    runtime_note = ""
+    if args.max_cxx_runtime:
+        ceilings = dict(args.max_cxx_runtime)
+        failures += newer_cxx_runtime_failures(args.readelf, args.cxx_runtime, undefined,
+                                               ceilings)
+        runtime_note = " and C++ runtime versions up to " + ", ".join(
+            f"{kind}_{'.'.join(map(str, numbers))}" for kind, numbers in sorted(ceilings.items()))
+
     defined = own_definitions(args.readelf, args.file)
     if defined is None:
-        runtime_note = "no symbol table to look for a C++ runtime copy in"
+        copy_note = "no symbol table to look for a C++ runtime copy in"
     else:
-        runtime_note = "no C++ runtime copy"
+        copy_note = "no C++ runtime copy"
         for readable in demangle(args.cxxfilt, defined):
             if CXX_RUNTIME_OWN.match(readable):
                 failures.append(f"defines the C++ runtime's own {readable}")
@@ -129,11 +184,13 @@ def main():
         print(f"FAIL {args.file}: {failure}")
     if failures:
         return 1
-    c_library_symbols = sum(1 for _, readable, version, binding in undefined
-                            if supplier(readable, version, binding, False) == C_LIBRARY)
+    c_library_symbols = sum(1 for _, readable, _, _ in undefined
+                            if supplier(readable, allowed, False) == C_LIBRARY)
     print(f"ok {args.file}: SONAME {SONAME}, NEEDED {needed}, exports {sorted(exported)}, "
-          f"{len(undefined)} undefined symbols all supplied by the host "
-          f"({c_library_symbols} of them by the C library{glibc_note}), {runtime_note}{abi_note}")
+          f"{len(undefined)} undefined symbols all on the list of allowed imports"
+          f"{' or the sanitizer runtime' if args.allow_sanitizers else ''} "
+          f"({c_library_symbols} of them from the C library{glibc_note}){runtime_note}, "
+          f"{copy_note}{abi_note}")
     return 0
 
 

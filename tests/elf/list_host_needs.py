@@ -1,29 +1,37 @@
 #!/usr/bin/env python3
 """Writes what a built morvane.so.0 needs from the box's host process, for the release archive:
-the C library versions, and the symbols of the C library, the C++ runtime, libsigc++ and the
-toolkit it leaves open, demangled, so that a box owner can compare them with the host.
+the C library versions, the C++ runtime versions, and the symbols of the C library, the C++
+runtime, libsigc++ and the toolkit it leaves open, demangled and grouped as on the list of
+allowed imports, so that a box owner can compare them with the host.
 
-usage: list_host_needs.py [--readelf PROG] [--cxxfilt PROG] [--cxx-runtime LIB] FILE OUTPUT
+usage: list_host_needs.py [--readelf PROG] [--cxxfilt PROG] [--imports LIST]
+                          [--allow-sanitizers] --cxx-runtime LIB
+                          [--runtime-needs OUTPUT2] FILE OUTPUT
 
-With --cxx-runtime, each C++ runtime symbol is marked with the runtime version (GLIBCXX_...,
-CXXABI_...) that brought it, read off LIB, and the newest of them is named: the host's
-runtime must have that version.
+Each C++ runtime symbol is marked with the runtime version (GLIBCXX_..., CXXABI_...) that
+brought it, read off LIB, and the newest of each kind is named: the host's runtime must have
+those versions. --runtime-needs also writes those newest versions alone, one a line, for
+morvane-check to look for on the box.
 """
 
 import argparse
 import sys
 from pathlib import Path
 
-from plugin_elf import (C_LIBRARY, START_FILES, dynamic_symbols, glibc_version_key,
-                        needed_versions, supplier, undefined_symbols)
+from plugin_elf import (C_LIBRARY, CXX_RUNTIME, IMPORTS_LIST, SANITIZER_RUNTIME, SIGC,
+                        START_FILES, TOOLKIT, allowed_imports, glibc_version_key,
+                        needed_versions, numbered_version_key, runtime_versions, supplier,
+                        undefined_symbols)
 
 GROUPS = [
     (C_LIBRARY, "from the C library (libc.so.6), with the version each needs"),
-    ("C++ runtime", "from the C++ runtime (libstdc++.so.6)"),
-    ("libsigc++", "from libsigc++"),
-    ("toolkit", "from the host's GUI toolkit"),
-    (None, "from no known supplier (the ELF check fails on these)"),
+    (CXX_RUNTIME, "from the C++ runtime (libstdc++.so.6, and libgcc_s.so.1 for _Unwind_*)"),
+    (SIGC, "from libsigc++"),
+    (TOOLKIT, "from the host's GUI toolkit"),
+    (None, "not on the list of allowed imports (the ELF check fails on these)"),
 ]
+# Weak references of the start files and the sanitizer's own runtime are no host's business.
+LEFT_OUT = {START_FILES, SANITIZER_RUNTIME}
 
 INTRODUCTION = """\
 What {file} needs from the box: the dynamic loader resolves every symbol below from
@@ -35,7 +43,9 @@ and its libraries define, demangled, and look each name up, for example:
     nm -D -C --defined-only /path/to/host /lib/libstdc++.so.6 /lib/libsigc-*.so* > defined.txt
     grep -F -x -e 'std::__throw_bad_alloc()' defined.txt   # or without -x for a part of it
 
-readelf -V /lib/libc.so.6 lists the C library's versions (Name: GLIBC_...).
+readelf -V /lib/libc.so.6 lists the C library's versions (Name: GLIBC_...), and
+readelf -V /lib/libstdc++.so.6 the C++ runtime's (GLIBCXX_..., CXXABI_...); morvane-check
+looks for both on the box.
 """
 
 
@@ -44,16 +54,15 @@ def version_sort_key(version):
     return (key is None, key or (), version)
 
 
-def runtime_versions(readelf, library):
-    """The version of each symbol the C++ runtime library defines."""
-    return {name: version for name, version, _, undefined in dynamic_symbols(readelf, library)
-            if not undefined and version}
-
-
-def runtime_version_key(version):
-    """GLIBCXX_3.4.29 -> ("GLIBCXX", (3, 4, 29)), so versions sort by number within a kind."""
-    kind, _, number = version.partition("_")
-    return kind, tuple(int(part) for part in number.split(".") if part.isdigit())
+def newest_of_each_kind(versions):
+    """The newest of the numbered versions of each kind: {GLIBCXX_3.4, GLIBCXX_3.4.21,
+    CXXABI_1.3} -> [CXXABI_1.3, GLIBCXX_3.4.21]; a version without a number stands alone."""
+    newest = {}
+    for version in versions:
+        key = numbered_version_key(version) or (version, ())
+        if key[0] not in newest or key[1] > newest[key[0]][0]:
+            newest[key[0]] = (key[1], version)
+    return [version for _, (_, version) in sorted(newest.items())]
 
 
 def main():
@@ -62,43 +71,45 @@ def main():
     parser.add_argument("output")
     parser.add_argument("--readelf", default="readelf")
     parser.add_argument("--cxxfilt", default="c++filt")
-    parser.add_argument("--cxx-runtime")
+    parser.add_argument("--imports", default=IMPORTS_LIST)
+    parser.add_argument("--allow-sanitizers", action="store_true")
+    parser.add_argument("--cxx-runtime", required=True)
+    parser.add_argument("--runtime-needs")
     args = parser.parse_args()
-    versions = runtime_versions(args.readelf, args.cxx_runtime) if args.cxx_runtime else {}
+    allowed = allowed_imports(args.imports)
+    versions = runtime_versions(args.readelf, args.cxx_runtime)
     runtime_needs = set()
 
     grouped = {who: [] for who, _ in GROUPS}
-    for name, readable, version, binding in undefined_symbols(args.readelf, args.cxxfilt,
-                                                           args.file):
-        who = supplier(readable, version, binding, allow_sanitizers=False)
-        if who == START_FILES:
+    for name, readable, version, _ in undefined_symbols(args.readelf, args.cxxfilt, args.file):
+        who = supplier(readable, allowed, args.allow_sanitizers)
+        if who in LEFT_OUT:
             continue
-        if who == "C++ runtime" and name in versions:
+        if who == CXX_RUNTIME and name in versions:
             version = versions[name]
             runtime_needs.add(version)
-        grouped.setdefault(who, []).append(f"{readable}@{version}" if version else readable)
+        grouped[who].append(f"{readable}@{version}" if version else readable)
+    newest = newest_of_each_kind(runtime_needs)
 
     lines = [INTRODUCTION.format(file=Path(args.file).name)]
-    for library, versions in sorted(needed_versions(args.readelf, args.file).items()):
+    for library, needed in sorted(needed_versions(args.readelf, args.file).items()):
         lines.append(f"C library versions needed of {library}, the newest last:")
-        lines += [f"    {version}" for version in sorted(versions, key=version_sort_key)]
+        lines += [f"    {version}" for version in sorted(needed, key=version_sort_key)]
         lines.append("")
-    newest = {}
-    for version in runtime_needs:
-        kind = runtime_version_key(version)[0]
-        if kind not in newest or runtime_version_key(version) > runtime_version_key(newest[kind]):
-            newest[kind] = version
     if newest:
-        lines.append("C++ runtime versions needed (the host's libstdc++.so.6 must have these):")
-        lines += [f"    {newest[kind]}" for kind in sorted(newest)]
+        lines.append("C++ runtime versions needed, the newest of each kind (the host's "
+                     "libstdc++.so.6 must have these):")
+        lines += [f"    {version}" for version in newest]
         lines.append("")
     for who, title in GROUPS:
-        if not grouped[who]:
-            continue
-        lines.append(f"{len(grouped[who])} symbols {title}:")
-        lines += [f"    {name}" for name in sorted(set(grouped[who]))]
-        lines.append("")
+        names = sorted(set(grouped[who]))
+        if names:
+            lines.append(f"{len(names)} symbols {title}:")
+            lines += [f"    {name}" for name in names]
+            lines.append("")
     Path(args.output).write_text("\n".join(lines))
+    if args.runtime_needs:
+        Path(args.runtime_needs).write_text("".join(f"{version}\n" for version in newest))
     return 0
 
 

@@ -6,32 +6,48 @@ It needs readelf and c++filt from binutils; both read files of any architecture.
 
 import re
 import subprocess
+from pathlib import Path
 
 SONAME = "morvane.so.0"
 EXPORTS = {"plugin_exec"}
 
-# Who supplies each undefined symbol, by its demangled name.
-SUPPLIERS = [
-    ("toolkit", re.compile(
-        r"^(?:(?:typeinfo|typeinfo name|vtable|VTT|construction vtable) for )?"
-        r"(?:ePoint|eSize|eString|eRCKey|e[A-Z]\w*)(?:\b|::)")),
-    ("libsigc++", re.compile(
-        r"^(?:(?:typeinfo|typeinfo name|vtable|VTT) for )?(?:sigc|SigC)::")),
-    ("C++ runtime", re.compile(
-        r"^(?:(?:typeinfo|typeinfo name|vtable|VTT) for )?"
-        r"(?:std::|__gnu_cxx::|__cxxabiv1::|__cxa_|__gxx_personality|__dynamic_cast|"
-        r"operator new|operator delete|_Unwind_)")),
-]
+# Every symbol the plug-in may import, grouped by who supplies it.
+IMPORTS_LIST = Path(__file__).with_name("plugin-imports.txt")
 C_LIBRARY = "C library"
 START_FILES = "C run-time start files"
+CXX_RUNTIME = "C++ runtime"
+SIGC = "libsigc++"
+TOOLKIT = "toolkit"
+SUPPLIERS = (C_LIBRARY, START_FILES, CXX_RUNTIME, SIGC, TOOLKIT)
 SANITIZER_RUNTIME = "sanitizer runtime"
 
 SANITIZERS = re.compile(r"^__(?:asan|ubsan|sanitizer|lsan)_")
-# Weak references that the C run-time start files leave open; they may stay unresolved.
-START_FILE_WEAK = {"__gmon_start__", "_ITM_registerTMCloneTable", "_ITM_deregisterTMCloneTable",
-                   "__cxa_finalize", "_Jv_RegisterClasses"}
 # The C library's symbol versions: GLIBC_2.0, GLIBC_2.1.3, ...; GLIBC_PRIVATE has no number.
 GLIBC_VERSION = re.compile(r"^GLIBC_(\d+(?:\.\d+)*)$")
+# A numbered symbol version of any library: GLIBCXX_3.4.29 is of kind GLIBCXX, number 3.4.29.
+NUMBERED_VERSION = re.compile(r"^([A-Z]+)_(\d+(?:\.\d+)*)$")
+
+
+def allowed_imports(path=IMPORTS_LIST):
+    """{demangled name: supplier} of the list of allowed imports. Raises ValueError, naming the
+    line, for a heading that names no supplier, a symbol before the first heading, or one in
+    two groups."""
+    allowed = {}
+    group = None
+    for number, line in enumerate(Path(path).read_text().splitlines(), 1):
+        if not line.strip() or line.startswith("#"):
+            continue
+        if line.startswith("[") and line.endswith("]"):
+            group = line[1:-1]
+            if group not in SUPPLIERS:
+                raise ValueError(f"{path}:{number}: {line} is none of the groups "
+                                 f"{', '.join(SUPPLIERS)}")
+        elif group is None:
+            raise ValueError(f"{path}:{number}: {line} comes before the first group heading")
+        elif allowed.setdefault(line, group) != group:
+            raise ValueError(f"{path}:{number}: {line} is in the groups {allowed[line]} and "
+                             f"{group}")
+    return allowed
 
 
 def run(*command):
@@ -96,19 +112,18 @@ def glibc_version_key(version):
 
 
 def demangle(cxxfilt, names):
-    return run(cxxfilt, *names).splitlines() if names else []
+    """The names demangled as `nm -C` prints them (-i: std::string, not the template it
+    stands for)."""
+    return run(cxxfilt, "-i", *names).splitlines() if names else []
 
 
-def supplier(demangled, version, binding, allow_sanitizers):
-    if version.startswith("GLIBC_"):
-        return C_LIBRARY
-    if binding == "WEAK" and demangled in START_FILE_WEAK:
-        return START_FILES
+def supplier(demangled, allowed, allow_sanitizers):
+    """Who supplies an imported symbol: its group on the list of allowed imports, the sanitizer
+    runtime where that is allowed, or None."""
+    if demangled in allowed:
+        return allowed[demangled]
     if allow_sanitizers and SANITIZERS.match(demangled):
         return SANITIZER_RUNTIME
-    for who, pattern in SUPPLIERS:
-        if pattern.match(demangled):
-            return who
     return None
 
 
@@ -122,3 +137,26 @@ def undefined_symbols(readelf, cxxfilt, path, symbols=None):
     readable = demangle(cxxfilt, [name for name, _, _ in undefined])
     return [(name, demangled, version, binding)
             for (name, version, binding), demangled in zip(undefined, readable)]
+
+
+def numbered_version_key(version):
+    """A numbered symbol version as (kind, numbers): GLIBCXX_3.4.29 -> ("GLIBCXX", (3, 4, 29));
+    None for one without a number, such as CXXABI_TM_1."""
+    match = NUMBERED_VERSION.match(version)
+    if not match:
+        return None
+    return match.group(1), tuple(int(part) for part in match.group(2).split("."))
+
+
+def runtime_versions(readelf, library):
+    """{name: version} of each symbol a library such as the C++ runtime defines. Where a name
+    has several versions, the default one (name@@VERSION), which a reference without a version
+    binds to."""
+    versions = {}
+    for fields in symbol_rows(run(readelf, "--dyn-syms", "--wide", library)):
+        name, at, version = fields[7].partition("@")
+        if fields[6] == "UND" or not at:
+            continue
+        if version.startswith("@") or name not in versions:
+            versions[name] = version.lstrip("@")
+    return versions

@@ -49,3 +49,48 @@ def test_an_install_onto_an_empty_root_lists_what_it_installed(tmp_path):
     manifest = (BUILD_DIR / "install_manifest.txt").read_text().split()
     assert sorted(manifest) == sorted(str(tmp_path / PLUGIN_DIR / installed)
                                       for installed, _ in INSTALLED.values())
+
+
+# The box's root holds links that mean something on the box: the first directory of the plug-in
+# directory is a link. Each case gives the link's target, for a root at ROOT below the test's
+# directory, and where the files must land below the root. Every target that a PC would follow
+# out of the box leads into the test's own "outside" directory, which must stay untouched.
+ROOT = Path("box", "root")
+FIRST, _, REST = PLUGIN_DIR.partition("/")
+LINKS_ON_THE_BOX = {
+    "absolute link": (lambda test_dir: str(test_dir / "outside"),
+                      lambda test_dir: Path(str(test_dir / "outside").lstrip("/"), REST)),
+    "relative link above the root": (lambda test_dir: "../../outside",
+                                     lambda test_dir: Path("outside", REST)),
+    "link inside the box": (lambda test_dir: "system/" + FIRST,
+                            lambda test_dir: Path("system", FIRST, REST)),
+}
+
+
+@pytest.mark.parametrize("target, landing", LINKS_ON_THE_BOX.values(), ids=LINKS_ON_THE_BOX.keys())
+def test_an_install_follows_links_as_the_box_would_and_stays_below_its_root(tmp_path, target,
+                                                                            landing):
+    root = tmp_path / ROOT
+    root.mkdir(parents=True)
+    (root / FIRST).symlink_to(target(tmp_path))
+
+    install(root)
+
+    installed = root / landing(tmp_path)
+    assert sorted(path.name for path in installed.iterdir()) == sorted(
+        name for name, _ in INSTALLED.values())
+    assert not (tmp_path / "outside").exists()
+    assert (root / FIRST).is_symlink()
+
+
+def test_an_install_refuses_a_loop_of_links_and_says_why(tmp_path):
+    root = tmp_path / ROOT
+    root.mkdir(parents=True)
+    (root / FIRST).symlink_to(FIRST)
+
+    done = subprocess.run(["cmake", "--install", str(BUILD_DIR), "--prefix", str(root)],
+                          capture_output=True, text=True)
+
+    assert done.returncode != 0
+    assert "more than 40 steps" in done.stderr
+    assert sorted(path.name for path in root.iterdir()) == [FIRST]

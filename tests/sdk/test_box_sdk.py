@@ -1,0 +1,107 @@
+"""A build against a box's SDK takes libsigc++'s headers from that SDK, never from the build
+machine: configured against a small fake SDK tree, the plug-in's compile lines (from the
+exported compile_commands.json) name the SDK's directories only."""
+
+import json
+import shlex
+import subprocess
+from pathlib import Path
+
+import pytest
+
+SOURCE_DIR = Path(__file__).resolve().parents[2]
+# The build machine's libsigc++, which the stand-in's headers go with.
+BUILD_MACHINE_SIGC = [flag.removeprefix("-I") for flag in subprocess.run(
+    ["pkg-config", "--cflags-only-I", "sigc++-3.0"], capture_output=True, text=True,
+    check=True).stdout.split()]
+# The sources that include the toolkit headers, and with them libsigc++'s.
+TOOLKIT_USERS = {"shell.cpp", "console.cpp", "morvane.cpp"}
+
+SIGC_PACKAGE = """\
+prefix=/usr
+libdir=${prefix}/lib
+includedir=${prefix}/include
+
+Name: libsigc++
+Description: signals and slots of the box's SDK
+Version: 1.2.7
+Libs: -L${libdir} -lsigc-1.2
+Cflags: -I${includedir}/sigc++-1.2 -I${libdir}/sigc++-1.2/include
+"""
+
+
+@pytest.fixture
+def sdk(tmp_path):
+    """A box SDK: toolkit headers, a libsigc++ without a pkg-config file, and a tree of the
+    box's files whose pkg-config file lists another libsigc++."""
+    root = tmp_path / "sdk with space"
+    (root / "include").mkdir(parents=True)
+    (root / "include/ewidget.h").write_text("class eWidget;\n")
+    (root / "sigc").mkdir()
+    package = root / "sysroot/usr/lib/pkgconfig/sigc++-1.2.pc"
+    package.parent.mkdir(parents=True)
+    package.write_text(SIGC_PACKAGE)
+    return root
+
+
+def configure(build, **cache):
+    command = ["cmake", "-S", str(SOURCE_DIR), "-B", str(build),
+               f"-DCMAKE_TOOLCHAIN_FILE={SOURCE_DIR}/cmake/powerpc-linux-gnu.cmake",
+               "-DMORVANE_BUILD_HOST=OFF"]
+    command += [f"-DMORVANE_{name}={value}" for name, value in cache.items()]
+    return subprocess.run(command, capture_output=True, text=True, timeout=300)
+
+
+def include_dirs_of_toolkit_users(build):
+    """Each include directory the compile lines of the toolkit's users name, and how often."""
+    directories = {}
+    for entry in json.loads((build / "compile_commands.json").read_text()):
+        if Path(entry["file"]).name not in TOOLKIT_USERS:
+            continue
+        words = shlex.split(entry["command"])
+        for flag, value in zip(words, words[1:] + [""]):
+            if flag in ("-I", "-isystem"):
+                directories[value] = directories.get(value, 0) + 1
+            elif flag.startswith("-I"):
+                directories[flag[2:]] = directories.get(flag[2:], 0) + 1
+    return directories
+
+
+# The cache variables, in the SDK tree's terms, and the directories every compile line of a
+# toolkit user must name (and no other libsigc++ headers).
+BUILDS = {
+    "stand-in headers": ({}, lambda sdk: [str(SOURCE_DIR / "host/include"),
+                                          *BUILD_MACHINE_SIGC]),
+    "box headers, box tree's pkg-config": (
+        {"TOOLKIT_INCLUDE_DIR": "include", "CROSS_ROOT": "sysroot"},
+        lambda sdk: [str(sdk / "include"), str(sdk / "sysroot/usr/include/sigc++-1.2"),
+                     str(sdk / "sysroot/usr/lib/sigc++-1.2/include")]),
+    "box headers, libsigc++ given": (
+        {"TOOLKIT_INCLUDE_DIR": "include", "SIGC_INCLUDE_DIRS": "sigc"},
+        lambda sdk: [str(sdk / "include"), str(sdk / "sigc")]),
+}
+
+
+@pytest.mark.parametrize("cache, expected", BUILDS.values(), ids=BUILDS.keys())
+def test_the_plugin_takes_libsigc_from_where_its_toolkit_headers_come_from(tmp_path, sdk, cache,
+                                                                          expected):
+    configured = configure(tmp_path / "build",
+                           **{name: sdk / value for name, value in cache.items()})
+    assert configured.returncode == 0, configured.stderr
+
+    directories = include_dirs_of_toolkit_users(tmp_path / "build")
+    for directory in expected(sdk):
+        assert directories.get(directory) == len(TOOLKIT_USERS), directories
+    sigc_elsewhere = [directory for directory in directories
+                      if "sigc" in directory and directory not in expected(sdk)]
+    assert sigc_elsewhere == [], directories
+
+
+def test_box_headers_without_the_box_libsigc_stop_the_configuration_and_say_what_to_give(
+        tmp_path, sdk):
+    configured = configure(tmp_path / "build", TOOLKIT_INCLUDE_DIR=sdk / "include")
+
+    assert configured.returncode != 0
+    assert "libsigc++'s headers must be the box's too" in configured.stderr
+    assert "MORVANE_SIGC_INCLUDE_DIRS" in configured.stderr
+    assert not (tmp_path / "build/compile_commands.json").exists()
