@@ -2,7 +2,10 @@
 
 import os
 import re
+import shutil
+import stat
 import subprocess
+import tempfile
 from dataclasses import dataclass, field
 from pathlib import Path
 
@@ -19,6 +22,55 @@ UNPRIVILEGED_USER = 1000
 
 # The host program's exit statuses.
 DONE, KEYS_USED_UP, KEYS_LEFT_OVER = 0, 3, 5
+
+# Where the staging directory is made: every user reaches it, and neither the host's sandbox
+# nor a test's own namespace covers it (they cover /tmp and /var).
+STAGING_PARENT = Path("/dev/shm")
+
+# Binds each SOURCE onto its mount point, then runs the command: sh -c BIND_THEN_RUN bind
+# SOURCE MOUNT_POINT ... -- COMMAND...
+BIND_THEN_RUN = """
+while [ "$1" != -- ]; do
+    mount --bind "$1" "$2" || exit 125
+    shift 2
+done
+shift
+exec "$@"
+"""
+
+
+class Staging:
+    """A directory of the test session's own that every user can reach and no namespace of
+    the tests covers, wherever the build tree is: under a home of mode 0700, under /tmp or
+    /var, in a path with blanks. What an unprivileged user or a test's own namespace must
+    reach is bound onto a mount point here, in a mount namespace of the command's own, so
+    nothing is copied and the binds end with the command."""
+
+    def __init__(self):
+        if not os.access(STAGING_PARENT, os.W_OK | os.X_OK):
+            pytest.exit(f"the tests need {STAGING_PARENT}, writable: a place every user can "
+                        "reach outside /tmp and /var", returncode=1)
+        self.path = Path(tempfile.mkdtemp(prefix="morvane-tests-", dir=STAGING_PARENT))
+        self.path.chmod(0o755)
+
+    def mount_point(self, name, source):
+        """The path at which name's mount point shows source, made like it (file or
+        directory)."""
+        point = self.path / name
+        if source.is_dir():
+            point.mkdir(exist_ok=True)
+        else:
+            point.touch()
+        return point
+
+    def bound(self, binds, command):
+        """command, run where each (source, mount point) of binds is bound first."""
+        unshare = ["unshare", "--mount"] + ([] if os.geteuid() == 0 else ["--map-root-user"])
+        pairs = [str(path) for pair in binds for path in pair]
+        return unshare + ["sh", "-c", BIND_THEN_RUN, "bind", *pairs, "--", *command]
+
+    def remove(self):
+        shutil.rmtree(self.path)
 
 
 @dataclass
@@ -44,6 +96,7 @@ class Run:
 @dataclass
 class Sandbox:
     root: Path
+    staging: Staging
     binds: list = field(default_factory=list)
     options: list = field(default_factory=list)  # further host options, e.g. --tmpfs
     env: dict = field(default_factory=dict)
@@ -61,15 +114,14 @@ class Sandbox:
         return self.command_file.read_bytes()
 
     def unprivileged_owner(self):
-        """The user to run the host as, made owner of the sandbox: root ignores permissions,
-        so then an unprivileged one; otherwise None, the user as is."""
+        """The user to run the host as, made owner of the sandbox and the files beside it:
+        root ignores permissions, so then an unprivileged one; otherwise None, the user as
+        is."""
         if os.geteuid() != 0:
             return None
-        user = UNPRIVILEGED_USER
         for path in [self.root.parent, *self.root.parent.rglob("*")]:
-            os.chown(path, user, user)
-        self.root.parent.parent.chmod(0o711)  # pytest's base directory is root's alone
-        return user
+            os.chown(path, UNPRIVILEGED_USER, UNPRIVILEGED_USER, follow_symlinks=False)
+        return UNPRIVILEGED_USER
 
     def leftovers(self):
         """What the plug-in left in the sandbox's /tmp."""
@@ -77,13 +129,21 @@ class Sandbox:
 
     def command(self, keys, *, fontsize=None, calls=None, user=None):
         """The host's command line and the paths of its dump and trace. With keys None, the
-        host reads key lines from its standard input."""
+        host reads key lines from its standard input. With a user, the host, the plug-in and
+        the directory of the sandbox are bound into the staging directory, where the user
+        reaches them."""
         dump = self.root.parent / (self.root.name + ".dump")
         trace = self.root.parent / (self.root.name + ".trace")
         for path in (dump, trace):
             path.unlink(missing_ok=True)
-        command = [str(HOST), "--root", str(self.root), "--dump", str(dump),
-                   "--trace", str(trace)]
+        host, plugin, scratch = HOST, PLUGIN, self.root.parent
+        if user is not None:
+            host, plugin, scratch = (self.staging.mount_point(name, path) for name, path in
+                                     (("host", host), ("plugin", plugin), ("scratch", scratch)))
+            binds = [(HOST, host), (PLUGIN, plugin), (self.root.parent, scratch)]
+        root = scratch / self.root.name
+        command = [str(host), "--root", str(root), "--dump", str(scratch / dump.name),
+                   "--trace", str(scratch / trace.name)]
         if keys is not None:
             command += ["--keys", keys]
         for source, target in self.binds:
@@ -93,10 +153,11 @@ class Sandbox:
             command += ["--fontsize", str(fontsize)]
         if calls is not None:
             command += ["--calls", str(calls)]
-        command = self.wrapper + command + [str(PLUGIN)]
+        command = self.wrapper + command + [str(plugin)]
         if user is not None:
-            command = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups",
-                       "--inh-caps=-all"] + command
+            command = self.staging.bound(binds, [
+                "setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups",
+                "--inh-caps=-all"] + command)
         return command, dump, trace
 
     def run(self, keys, *, fontsize=None, calls=None, user=None, timeout=120):
@@ -122,19 +183,28 @@ def type_text(text: bytes) -> str:
     return '"' + os.fsdecode(escaped) + '"'
 
 
+@pytest.fixture(scope="session")
+def staging():
+    place = Staging()
+    yield place
+    place.remove()
+
+
 @pytest.fixture
-def sandbox(tmp_path):
-    box = Sandbox(tmp_path / "root")
+def sandbox(tmp_path, staging):
+    box = Sandbox(tmp_path / "root", staging)
     (box.root / "tmp").mkdir(parents=True)
     (box.root / "var/kovrin/config").mkdir(parents=True)
     return box
 
 
 @pytest.fixture(scope="session")
-def busybox_applets(tmp_path_factory):
-    """A directory of busybox applet links, to put first on PATH."""
-    applets = tmp_path_factory.mktemp("busybox-applets")
-    subprocess.run(["busybox", "--install", "-s", str(applets)], check=True)
+def busybox_applets(staging):
+    """A directory of busybox applet links, to put first on PATH; in the staging directory,
+    so that a sandbox's /tmp never covers it."""
+    applets = staging.path / "busybox-applets"
+    applets.mkdir()
+    subprocess.run(["busybox", "--install", "-s", str(applets)], check=True, timeout=60)
     return applets
 
 
@@ -144,7 +214,49 @@ def any_shell_sandbox(request, sandbox, busybox_applets):
     as on the box."""
     if request.param == "busybox":
         busybox = subprocess.run(["sh", "-c", "command -v busybox"], capture_output=True,
-                                 text=True, check=True).stdout.strip()
+                                 text=True, check=True, timeout=60).stdout.strip()
         sandbox.binds.append((busybox, "/bin/sh"))
         sandbox.env["PATH"] = f"{busybox_applets}:{os.environ['PATH']}"
     return sandbox
+
+
+# A passing test's directory goes as soon as the test ends, and a passing session's base
+# directory when the session ends; a failing test keeps its directory, and its report says
+# where.
+
+FAILED = pytest.StashKey[bool]()
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_makereport(item, call):
+    report = (yield).get_result()
+    if report.failed:
+        item.stash[FAILED] = True
+        kept = item.funcargs.get("tmp_path")
+        if kept is not None:
+            report.sections.append(("kept for a look", str(kept)))
+
+
+def remove_tree(path):
+    """Removes path, also the directories a test left without permissions."""
+    os.chmod(path, stat.S_IRWXU)
+    for directory, subdirectories, _ in os.walk(path):
+        for name in subdirectories:
+            child = os.path.join(directory, name)
+            if not os.path.islink(child):
+                os.chmod(child, stat.S_IRWXU)
+    shutil.rmtree(path)
+
+
+@pytest.fixture(autouse=True)
+def remove_the_directory_of_a_passing_test(request):
+    yield
+    directory = request.node.funcargs.get("tmp_path")
+    if directory is not None and not request.node.stash.get(FAILED, False):
+        remove_tree(directory)
+
+
+def pytest_sessionfinish(session, exitstatus):
+    basetemp = session.config.option.basetemp
+    if exitstatus == pytest.ExitCode.OK and basetemp and os.path.exists(basetemp):
+        remove_tree(basetemp)

@@ -4,6 +4,7 @@ var/kovrin are the box's /tmp and /var/kovrin there."""
 
 import os
 import re
+import shlex
 import signal
 import stat
 import subprocess
@@ -12,6 +13,8 @@ from dataclasses import dataclass, field
 from pathlib import Path
 
 import pytest
+
+from conftest import UNPRIVILEGED_USER
 
 CHECK = Path(os.environ.get("MORVANE_CHECK", "build/default/morvane-check")).resolve()
 INSTALL_TEXT = Path(os.environ.get("MORVANE_INSTALL_TEXT", "build/default/INSTALL")).resolve()
@@ -66,6 +69,8 @@ GREP_THAT_WAITS = """#!/bin/sh
 : > {started}
 exec sleep 1000
 """
+# How long to wait for the check to reach its grep; nothing is measured against it.
+PATIENCE = 60
 
 
 @pytest.fixture(params=["dash", "busybox"])
@@ -73,32 +78,40 @@ def box_shell(request, busybox_applets):
     """The shell and the PATH of the box: dash with the machine's utilities, or busybox's sh
     with its applets."""
     shell = subprocess.run(["sh", "-c", f"command -v {request.param}"], capture_output=True,
-                           text=True, check=True).stdout.strip()
+                           text=True, check=True, timeout=60).stdout.strip()
     if request.param == "busybox":
         return shell, [str(busybox_applets)], f"{shell} grep"
     return shell, [], "/bin/grep"
 
 
+def in_box(sandbox, path):
+    """Where the box reaches path, the check or a file in the test's directory: both are
+    bound into the staging directory before the box covers /tmp and /var, so that the box
+    reaches them wherever the build tree is."""
+    if path == CHECK:
+        return sandbox.staging.path / "check"
+    return sandbox.staging.path / "scratch" / path.relative_to(sandbox.root.parent)
+
+
 def start_in_box(sandbox, box_shell, arguments, *, tmp_mode="rw", mounts=(), fake_grep=None):
-    """Starts the box's /bin/sh with arguments in the box laid out from the sandbox."""
+    """Starts the box's /bin/sh with arguments, paths in them as in_box gives them, in the box
+    laid out from the sandbox."""
     shell, path_first, real_grep = box_shell
-    for covered in ("/tmp", "/var"):
-        # The namespace covers both before it starts the check from the sandbox.
-        if sandbox.root.is_relative_to(covered):
-            pytest.fail(f"the sandbox {sandbox.root} is below {covered}, which the box's own "
-                        "covers: give pytest a --basetemp elsewhere, as ctest does")
-    bin_dir = sandbox.root.parent / "bin"
+    scratch = sandbox.root.parent
+    binds = [(scratch, sandbox.staging.mount_point("scratch", scratch)),
+             (CHECK, sandbox.staging.mount_point("check", CHECK))]
+    bin_dir = scratch / "bin"
     bin_dir.mkdir(exist_ok=True)
     if fake_grep is not None:
         grep = bin_dir / "grep"
-        grep.write_text(fake_grep.format(real_grep=real_grep,
-                                         started=sandbox.root.parent / "started"))
+        started = shlex.quote(str(in_box(sandbox, scratch / "started")))
+        grep.write_text(fake_grep.format(real_grep=real_grep, started=started))
         grep.chmod(0o755)
-    unshare = ["unshare", "--mount"] + ([] if os.geteuid() == 0 else ["--map-root-user"])
-    path = ":".join([str(bin_dir)] + path_first + [os.environ["PATH"]])
+    path = ":".join([str(in_box(sandbox, bin_dir))] + path_first + [os.environ["PATH"]])
     return subprocess.Popen(
-        unshare + ["/bin/sh", "-c", NAMESPACE_SETUP, "setup", str(sandbox.root), tmp_mode,
-                   shell, *mounts, "--", *arguments],
+        sandbox.staging.bound(binds, [
+            "/bin/sh", "-c", NAMESPACE_SETUP, "setup", str(in_box(sandbox, sandbox.root)),
+            tmp_mode, shell, *mounts, "--", *arguments]),
         stdout=subprocess.PIPE, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
         env={**os.environ, "PATH": path}, start_new_session=True)
 
@@ -113,7 +126,7 @@ def start_check(sandbox, box_shell, *, settings=None, **box):
         for name, value in settings.items():
             text = re.sub(rf"(?m)^{name}=.*$", lambda _: f"{name}='{value}'", text)
         check.write_text(text)
-    return start_in_box(sandbox, box_shell, [str(check)], **box)
+    return start_in_box(sandbox, box_shell, [str(in_box(sandbox, check))], **box)
 
 
 def finish(process, timeout=60):
@@ -231,7 +244,7 @@ def lay_out(sandbox, state):
         libraries.mkdir()
         for name in state.libraries:
             (libraries / name).symlink_to(machine_library(name))
-        settings["library_dirs"] = str(libraries)
+        settings["library_dirs"] = str(in_box(sandbox, libraries))
     return settings
 
 
@@ -259,7 +272,7 @@ def test_the_crlf_fix_it_names_keeps_a_linked_command_file_linked(sandbox, box_s
     lay_out(sandbox, BoxState(content=b"uname -a\r\nls /\r\n", linked=True))
     real = sandbox.root / REAL_COMMAND_FILE.lstrip("/")
     real.chmod(0o640)
-    owner = 65534 if os.geteuid() == 0 else os.geteuid()
+    owner = UNPRIVILEGED_USER if os.geteuid() == 0 else os.geteuid()
     os.chown(real, owner, owner)
     output, _ = finish(start_check(sandbox, box_shell))
     [fix] = re.findall(rf"^{re.escape(LINE_ENDS)}: .* with (\(cd .*\))$", output, re.MULTILINE)
@@ -301,8 +314,13 @@ def test_a_stopped_check_leaves_nothing_in_tmp(sandbox, box_shell):
     sandbox.write_commands(b"uname -a\n")
     check = start_check(sandbox, box_shell, fake_grep=GREP_THAT_WAITS)
     started = sandbox.root.parent / "started"
+    deadline = time.monotonic() + PATIENCE
     while not started.exists():
         assert check.poll() is None, check.communicate()
+        if time.monotonic() > deadline:
+            os.killpg(check.pid, signal.SIGKILL)
+            pytest.fail(f"the check did not reach its grep in {PATIENCE} s: "
+                        f"{check.communicate(timeout=60)}")
         time.sleep(0.01)
     assert sandbox.leftovers() != []  # the scratch directory, while grep runs
 

@@ -6,7 +6,7 @@ import stat
 
 import pytest
 
-from conftest import DONE, type_text
+from conftest import DONE, UNPRIVILEGED_USER, type_text
 from screens import (DELETED, MISSING_FILE_MESSAGE, OUTPUT_WINDOW, SAVED, boxes, listed,
                      output_lines, windows)
 
@@ -111,7 +111,7 @@ def test_a_linked_command_file_stays_linked_with_its_mode_and_owner(any_shell_sa
     real = persist / "morvane.cfg"
     real.write_bytes(COMMANDS)
     real.chmod(0o600)
-    owner = 65534 if os.geteuid() == 0 else os.geteuid()
+    owner = UNPRIVILEGED_USER if os.geteuid() == 0 else os.geteuid()
     os.chown(real, owner, owner)
     box.command_file.symlink_to("/var/kovrin/persist/morvane.cfg")
     run = box.run(f'down ok ok down {type_text(b"true")} down ok ok exit', timeout=TIMEOUT)

@@ -1,7 +1,7 @@
 """Pictures of the screen (--screenshot) compared with reference images in tests/golden.
 
-A reference is never made here: a missing one fails. On a mismatch the picture taken is
-written beside the reference as NAME.actual.png; to accept it, move it over NAME.png."""
+A reference is never made here: a missing one fails. On a mismatch the failing test keeps the
+picture taken in its own directory and names it; to accept it, copy it over NAME.png."""
 
 import subprocess
 from pathlib import Path
@@ -57,7 +57,5 @@ def test_the_picture_matches_its_reference(sandbox, name):
     expected = Image.open(reference)
     assert actual.size == expected.size == (720, 576)
     differing = differing_pixels(actual, expected)
-    if differing > DIFFERING_PIXELS_ALLOWED:
-        beside = reference.with_name(f"{name}.actual.png")
-        beside.write_bytes(taken.read_bytes())
-        pytest.fail(f"{differing} pixels differ from {reference}; the picture taken is {beside}")
+    assert differing <= DIFFERING_PIXELS_ALLOWED, \
+        f"{differing} pixels differ from {reference}; the picture taken is {taken}"

@@ -27,7 +27,7 @@ class Pane:
 
     def tmux(self, *args):
         return subprocess.run(["tmux", "-S", str(self.socket), *args], env=self.env,
-                              capture_output=True, text=True, check=True).stdout
+                              capture_output=True, text=True, check=True, timeout=PATIENCE).stdout
 
     def text(self, joined=False):
         """What the pane shows; joined puts lines the pane wrapped back together."""
@@ -90,10 +90,11 @@ def terminal(sandbox, tmp_path_factory):
 
     def start(columns=100, lines=30):
         host = shlex.join([str(HOST), "--root", str(sandbox.root), str(PLUGIN)])
-        modes = sandbox.root.parent
+        before, after, part = (shlex.quote(str(sandbox.root.parent / name))
+                               for name in ("before", "after", "after.part"))
         # "after" appears whole, by a rename, so the test never reads it half written.
-        script = (f"stty -g > {modes}/before; {host}; echo \"host exited $?\"; "
-                  f"stty -g > {modes}/after.part && mv {modes}/after.part {modes}/after; exec cat")
+        script = (f"stty -g > {before}; {host}; echo \"host exited $?\"; "
+                  f"stty -g > {part} && mv {part} {after}; exec cat")
         pane = Pane(base / "s", env)
         pane.tmux("-f", "/dev/null", "new-session", "-d", "-s", "ui", "-x", str(columns),
                   "-y", str(lines), "sh", "-c", script)
@@ -104,7 +105,7 @@ def terminal(sandbox, tmp_path_factory):
     yield start
     for pane in started:
         subprocess.run(["tmux", "-S", str(pane.socket), "kill-server"], env=env,
-                       capture_output=True)
+                       capture_output=True, timeout=PATIENCE)
 
 
 def close_output_and_quit(pane, sandbox):

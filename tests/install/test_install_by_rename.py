@@ -18,7 +18,7 @@ INSTALLED = {"plug-in": ("morvane.so.0", b"\x7fELF"), "check": ("morvane-check",
 
 def install(prefix):
     subprocess.run(["cmake", "--install", str(BUILD_DIR), "--prefix", str(prefix), "--strip"],
-                   check=True, capture_output=True)
+                   check=True, capture_output=True, timeout=120)
 
 
 @pytest.mark.parametrize("name, start", INSTALLED.values(), ids=INSTALLED.keys())
@@ -46,7 +46,7 @@ def test_an_installed_file_is_replaced_not_written_into(tmp_path, name, start):
 def test_an_install_onto_an_empty_root_lists_what_it_installed(tmp_path):
     install(tmp_path)
 
-    manifest = (BUILD_DIR / "install_manifest.txt").read_text().split()
+    manifest = (BUILD_DIR / "install_manifest.txt").read_text().splitlines()
     assert sorted(manifest) == sorted(str(tmp_path / PLUGIN_DIR / installed)
                                       for installed, _ in INSTALLED.values())
 
