@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -47,13 +49,18 @@ class CommandStoreTest : public ::testing::Test {
         chmod(at("tmp").c_str(), 01777);
     }
     void TearDown() override {
-        std::system(("chmod -R u+w " + root + " && rm -rf " + root).c_str());
+        const std::string quoted = quoteForShell(root);
+        std::system(("chmod -R u+w " + quoted + " && rm -rf " + quoted).c_str());
     }
 
     std::string at(const std::string& name) const { return root + "/" + name; }
     std::string commandFile() const { return at("config/morvane.cfg"); }
     std::string scratchFile() const { return at("tmp/morvane.temp"); }
-    CommandStore store() const { return CommandStore({commandFile(), scratchFile()}); }
+    CommandStore store() const { return storeIn(root); }
+    // The store of the box in miniature at base, where the test's directory may be seen.
+    static CommandStore storeIn(const std::string& base) {
+        return CommandStore({base + "/config/morvane.cfg", base + "/tmp/morvane.temp"});
+    }
 
     void write(const std::string& name, const std::string& content) const {
         std::ofstream(at(name), std::ios::binary) << content;
@@ -86,15 +93,24 @@ class CommandStoreTest : public ::testing::Test {
     std::string root;
 };
 
-// Runs operation as an unprivileged user, for whom permissions hold: root ignores them.
-int asUnprivilegedUser(const std::function<int()>& operation) {
+// Runs operation on the directory root as an unprivileged user, for whom permissions hold:
+// root ignores them. The user may not reach root where the build tree is (under a home of
+// mode 0700), so a child binds root over /tmp in a mount namespace of its own, where every
+// user reaches it, and operation gets that path.
+int asUnprivilegedUser(const std::string& root,
+                       const std::function<int(const std::string& root)>& operation) {
     if (geteuid() != 0)
-        return operation();
+        return operation(root);
     const pid_t child = fork();
     if (child == 0) {
+        const char* const reachable = "/tmp";
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(root.c_str(), reachable, nullptr, MS_BIND, nullptr) != 0)
+            _exit(98);
         if (setgid(unprivileged) != 0 || setuid(unprivileged) != 0)
             _exit(99);
-        _exit(operation());
+        _exit(operation(reachable));
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -133,53 +149,62 @@ const Leftover device = [](const std::string& path, const std::string&) {
 
 } // namespace
 
-TEST_F(CommandStoreTest, DeleteOverLeftoversAtEachScratchPath) {
-    struct Case {
-        const char* name;
-        const char* where; // relative to the test's root
-        Leftover leftover;
-        DeleteOutcome outcome;
-    };
-    const std::vector<Case> cases = {
-        {"nothing", nullptr, nullptr, DeleteOutcome::deleted},
-        {"old scratch file", "tmp/morvane.temp", regularFile, DeleteOutcome::deleted},
-        {"link at the scratch file", "tmp/morvane.temp", linkToTheCommandFile,
-         DeleteOutcome::deleted},
-        {"FIFO at the scratch file", "tmp/morvane.temp", fifo, DeleteOutcome::deleted},
-        {"hard link at the scratch file", "tmp/morvane.temp", hardLinkToTheCommandFile,
-         DeleteOutcome::otherNames},
-        {"device at the scratch file", "tmp/morvane.temp", device, DeleteOutcome::deleted},
-        {"empty directory at the scratch file", "tmp/morvane.temp", emptyDirectory,
-         DeleteOutcome::deleted},
-        {"directory with content at the scratch file", "tmp/morvane.temp", fullDirectory,
-         DeleteOutcome::leftoverInTheWay},
-        {"link at the staging name", "config/morvane.temp", linkToTheCommandFile,
-         DeleteOutcome::deleted},
-        {"FIFO at the staging name", "config/morvane.temp", fifo, DeleteOutcome::deleted},
-        {"hard link at the staging name", "config/morvane.temp", hardLinkToTheCommandFile,
-         DeleteOutcome::otherNames},
-        {"directory with content at the staging name", "config/morvane.temp", fullDirectory,
-         DeleteOutcome::leftoverInTheWay},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        write("config/morvane.cfg", "a\nb\na\n");
-        if (c.leftover)
-            c.leftover(at(c.where), commandFile());
-        if (testing::Test::IsSkipped())
-            return;
-        EXPECT_EQ(store().remove("a"), c.outcome);
-        const bool deleted = c.outcome == DeleteOutcome::deleted;
-        EXPECT_EQ(read("config/morvane.cfg"), deleted ? "b\n" : "a\nb\na\n");
-        EXPECT_FALSE(isLink("config/morvane.cfg"));
-        if (deleted) {
-            EXPECT_EQ(namesIn("config"), std::vector<std::string>{"morvane.cfg"});
-            EXPECT_EQ(namesIn("tmp"), std::vector<std::string>{});
-        }
+// A delete with a leftover at one of its scratch paths. Each row is a test of its own, so a
+// row that cannot run here (a device needs root) skips itself alone.
+struct LeftoverCase {
+    const char* name;  // the test's name
+    const char* where; // relative to the test's root
+    Leftover leftover;
+    DeleteOutcome outcome;
+};
+
+void PrintTo(const LeftoverCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class DeleteOverALeftover : public CommandStoreTest,
+                            public ::testing::WithParamInterface<LeftoverCase> {};
+
+TEST_P(DeleteOverALeftover, RemovesWhatItMayAndKeepsTheRest) {
+    const LeftoverCase& c = GetParam();
+    write("config/morvane.cfg", "a\nb\na\n");
+    if (c.leftover)
+        c.leftover(at(c.where), commandFile());
+    if (testing::Test::IsSkipped() || testing::Test::HasFatalFailure())
+        return;
+    EXPECT_EQ(store().remove("a"), c.outcome);
+    const bool deleted = c.outcome == DeleteOutcome::deleted;
+    EXPECT_EQ(read("config/morvane.cfg"), deleted ? "b\n" : "a\nb\na\n");
+    EXPECT_FALSE(isLink("config/morvane.cfg"));
+    if (deleted) {
+        EXPECT_EQ(namesIn("config"), std::vector<std::string>{"morvane.cfg"});
+        EXPECT_EQ(namesIn("tmp"), std::vector<std::string>{});
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    AtEachScratchPath, DeleteOverALeftover,
+    ::testing::Values(
+        LeftoverCase{"Nothing", nullptr, nullptr, DeleteOutcome::deleted},
+        LeftoverCase{"OldScratchFile", "tmp/morvane.temp", regularFile, DeleteOutcome::deleted},
+        LeftoverCase{"LinkAtTheScratchFile", "tmp/morvane.temp", linkToTheCommandFile,
+                     DeleteOutcome::deleted},
+        LeftoverCase{"FifoAtTheScratchFile", "tmp/morvane.temp", fifo, DeleteOutcome::deleted},
+        LeftoverCase{"HardLinkAtTheScratchFile", "tmp/morvane.temp", hardLinkToTheCommandFile,
+                     DeleteOutcome::otherNames},
+        LeftoverCase{"DeviceAtTheScratchFile", "tmp/morvane.temp", device, DeleteOutcome::deleted},
+        LeftoverCase{"EmptyDirectoryAtTheScratchFile", "tmp/morvane.temp", emptyDirectory,
+                     DeleteOutcome::deleted},
+        LeftoverCase{"DirectoryWithContentAtTheScratchFile", "tmp/morvane.temp", fullDirectory,
+                     DeleteOutcome::leftoverInTheWay},
+        LeftoverCase{"LinkAtTheStagingName", "config/morvane.temp", linkToTheCommandFile,
+                     DeleteOutcome::deleted},
+        LeftoverCase{"FifoAtTheStagingName", "config/morvane.temp", fifo, DeleteOutcome::deleted},
+        LeftoverCase{"HardLinkAtTheStagingName", "config/morvane.temp", hardLinkToTheCommandFile,
+                     DeleteOutcome::otherNames},
+        LeftoverCase{"DirectoryWithContentAtTheStagingName", "config/morvane.temp", fullDirectory,
+                     DeleteOutcome::leftoverInTheWay}),
+    [](const ::testing::TestParamInfo<LeftoverCase>& row) { return row.param.name; });
 
 TEST_F(CommandStoreTest, DeleteOutcomes) {
     struct Case {
@@ -310,16 +335,15 @@ TEST_F(CommandStoreTest, AReadOnlyPlaceTakesNothingAndKeepsEverything) {
     write("config/morvane.cfg", "ls\npwd\n");
     ASSERT_EQ(chmod(commandFile().c_str(), 0444), 0);
     ASSERT_EQ(chmod(at("config").c_str(), 0555), 0);
-    const CommandStore readOnly = store();
-    EXPECT_EQ(asUnprivilegedUser([&] {
-                  CommandStore s = readOnly;
-                  return static_cast<int>(s.remove("ls"));
-              }),
+    EXPECT_EQ(asUnprivilegedUser(root,
+                                 [](const std::string& seen) {
+                                     return static_cast<int>(storeIn(seen).remove("ls"));
+                                 }),
               static_cast<int>(DeleteOutcome::notReplaced));
-    EXPECT_EQ(asUnprivilegedUser([&] {
-                  CommandStore s = readOnly;
-                  return static_cast<int>(s.append("true"));
-              }),
+    EXPECT_EQ(asUnprivilegedUser(root,
+                                 [](const std::string& seen) {
+                                     return static_cast<int>(storeIn(seen).append("true"));
+                                 }),
               static_cast<int>(SaveOutcome::appendFailed));
     EXPECT_EQ(read("config/morvane.cfg"), "ls\npwd\n");
     EXPECT_EQ(namesIn("config"), std::vector<std::string>{"morvane.cfg"});
@@ -331,10 +355,10 @@ TEST_F(CommandStoreTest, ADeleteThatCannotKeepTheOwnerLeavesTheFileAlone) {
         GTEST_SKIP() << "a file of another owner needs root to make";
     write("config/morvane.cfg", "a\nb\n");
     ASSERT_EQ(chmod(at("config").c_str(), 0777), 0); // the user may stage the copy beside it
-    EXPECT_EQ(asUnprivilegedUser([&] {
-                  CommandStore s = store();
-                  return static_cast<int>(s.remove("a"));
-              }),
+    EXPECT_EQ(asUnprivilegedUser(root,
+                                 [](const std::string& seen) {
+                                     return static_cast<int>(storeIn(seen).remove("a"));
+                                 }),
               static_cast<int>(DeleteOutcome::notReplaced));
     EXPECT_EQ(read("config/morvane.cfg"), "a\nb\n");
     struct stat info;
