@@ -11,10 +11,13 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <utility>
@@ -277,6 +280,120 @@ std::string mountTmpfs(const TmpfsMount& tmpfs) {
     return {};
 }
 
+// A mount as /proc/self/mountinfo lists it: whether it is read-only, and the other flags it is
+// mounted with, which a remount must keep (in a user namespace the kernel refuses to drop
+// them).
+struct Mount {
+    bool readOnly = false;
+    unsigned long keptFlags = 0;
+};
+
+// mountinfo writes blanks and backslashes in paths as octal escapes such as \040.
+std::string unescapeMountPath(const std::string& escaped) {
+    std::string path;
+    for (std::size_t i = 0; i < escaped.size(); ++i) {
+        if (escaped[i] == '\\' && i + 3 < escaped.size() &&
+            escaped.find_first_not_of("01234567", i + 1) >= i + 4) {
+            path += static_cast<char>(std::stoi(escaped.substr(i + 1, 3), nullptr, 8));
+            i += 3;
+        } else {
+            path += escaped[i];
+        }
+    }
+    return path;
+}
+
+// One line of mountinfo: ID PARENT MAJOR:MINOR ROOT POINT OPTIONS ...
+Mount parseMount(const std::string& line, std::string& point) {
+    std::istringstream fields(line);
+    std::string skipped, escapedPoint, options;
+    fields >> skipped >> skipped >> skipped >> skipped >> escapedPoint >> options;
+    point = unescapeMountPath(escapedPoint);
+    Mount mount;
+    static const std::pair<const char*, unsigned long> flagNames[] = {
+        {"nosuid", MS_NOSUID},          {"nodev", MS_NODEV},       {"noexec", MS_NOEXEC},
+        {"noatime", MS_NOATIME},        {"relatime", MS_RELATIME}, {"nodiratime", MS_NODIRATIME},
+        {"nosymfollow", MS_NOSYMFOLLOW}};
+    std::istringstream names(options);
+    for (std::string name; std::getline(names, name, ',');) {
+        mount.readOnly |= name == "ro";
+        for (const auto& [flagName, flag] : flagNames)
+            if (name == flagName)
+                mount.keptFlags |= flag;
+    }
+    if (!(mount.keptFlags & (MS_NOATIME | MS_RELATIME)))
+        mount.keptFlags |= MS_STRICTATIME;
+    return mount;
+}
+
+// The mount seen at each mount point: of several mounted over one another there, the last.
+std::string listMounts(std::map<std::string, Mount>& mounts) {
+    std::ifstream mountinfo("/proc/self/mountinfo");
+    for (std::string line, point; std::getline(mountinfo, line);) {
+        const Mount mount = parseMount(line, point);
+        mounts[point] = mount;
+    }
+    if (mounts.empty())
+        return "cannot read /proc/self/mountinfo";
+    return {};
+}
+
+// Changes only this namespace's view of the mount, never the file system under it. A mount
+// that its path does not reach (covered by a later one, or below a directory the caller may
+// not enter) is not seen by the commands either, and is left as it is.
+std::string remount(const std::string& point, const Mount& mount, bool readOnly) {
+    const unsigned long flags = MS_REMOUNT | MS_BIND | mount.keptFlags | (readOnly ? MS_RDONLY : 0);
+    if (::mount(noType, point.c_str(), noType, flags, nullptr) == 0 || errno == ENOENT ||
+        errno == EACCES || errno == EINVAL)
+        return {};
+    return failure("cannot make " + point + (readOnly ? " read-only" : " writable"));
+}
+
+bool isAtOrBelow(const std::string& path, const std::string& place) {
+    return path.compare(0, place.size(), place) == 0 &&
+           (path.size() == place.size() || place == "/" || path[place.size()] == '/');
+}
+
+// Whether path names the directory seen before the sandbox as sandboxDir: not when the
+// sandbox's own /tmp or /var covers it.
+bool isStill(const std::string& path, const struct stat& sandboxDir) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && info.st_dev == sandboxDir.st_dev &&
+           info.st_ino == sandboxDir.st_ino;
+}
+
+// Commands see the machine read-only: only the sandbox's /tmp, its /var/kovrin, each tmpfs
+// and the sandbox directory itself (where it is still seen at its own path) stay writable.
+// The sandbox directory is bound onto itself, to be a mount of its own; then every mount is
+// made read-only, and those places, with the mounts below them, writable again, unless they
+// were read-only before.
+std::string holdTheRestReadOnly(const std::string& absolute, const struct stat& sandboxDir,
+                                const std::vector<TmpfsMount>& tmpfsMounts) {
+    std::vector<std::string> writable = {"/tmp", "/var/kovrin"};
+    for (const TmpfsMount& tmpfs : tmpfsMounts)
+        writable.push_back(tmpfs.target);
+    if (isStill(absolute, sandboxDir)) {
+        if (auto error = bind(absolute, absolute, absolute, MS_BIND | MS_REC); !error.empty())
+            return error;
+        writable.push_back(absolute);
+    }
+    std::map<std::string, Mount> mounts;
+    if (auto error = listMounts(mounts); !error.empty())
+        return error;
+    for (const auto& [point, mount] : mounts)
+        if (auto error = remount(point, mount, true); !error.empty())
+            return error;
+    for (const auto& [point, mount] : mounts) {
+        const bool inWritablePlace =
+            std::any_of(writable.begin(), writable.end(),
+                        [&](const std::string& place) { return isAtOrBelow(point, place); });
+        if (inWritablePlace && !mount.readOnly)
+            if (auto error = remount(point, mount, false); !error.empty())
+                return error;
+    }
+    return {};
+}
+
 // Without this, the process would still bypass permission checks on files owned by its own
 // uid, and programs it runs could regain capabilities.
 std::string dropCapabilities() {
@@ -308,6 +425,9 @@ std::string enterSandbox(const std::string& root, const std::vector<BindMount>& 
     if (!resolved)
         return failure("cannot resolve " + root);
     const std::string absolute = resolved.get();
+    struct stat sandboxDir;
+    if (stat(absolute.c_str(), &sandboxDir) != 0)
+        return failure("cannot inspect " + absolute);
 
     bool inUserNamespace = false;
     if (auto error = enterNamespace(inUserNamespace); !error.empty())
@@ -339,6 +459,9 @@ std::string enterSandbox(const std::string& root, const std::vector<BindMount>& 
     for (const TmpfsMount& tmpfs : tmpfsMounts)
         if (auto error = mountTmpfs(tmpfs); !error.empty())
             return error;
+    // Before the binds, so that what they bring in is read-only wherever they put it.
+    if (auto error = holdTheRestReadOnly(absolute, sandboxDir, tmpfsMounts); !error.empty())
+        return error;
     for (std::size_t i = 0; i < binds.size(); ++i) {
         struct stat info;
         if (stat(binds[i].target.c_str(), &info) != 0)
