@@ -4,7 +4,9 @@
 #   make test   builds the default and the sanitizer build and runs every test in both, then
 #               cross-builds for the box, for either C++ string ABI of its host, and runs the
 #               checks of both (ELF contract, install, unit tests under qemu), then runs each
-#               fuzz target for a minute (clang build in build/fuzz)
+#               fuzz target for a minute (clang build in build/fuzz); every stage runs even
+#               when one fails, and the last lines say how each went
+#   make clean  removes build/, every build and what the tests and the demo left there
 #   make bench  the plug-in's costs against plain baselines (morvane-bench)
 #   make ppc    the release for the box: the stripped plug-in and morvane-check installed
 #               under build/ppc-root, and the archives build/ppc/morvane-VERSION-Linux-powerpc.tar.gz
@@ -12,8 +14,11 @@
 
 DEMO_ROOT := build/demo
 
-.PHONY: run pictures test bootstrap build build-quietly build-sanitize test-default test-sanitize clean \
-        ppc build-ppc test-ppc bench build-fuzz test-fuzz
+# The stages of make test, in order: make test-STAGE builds the preset STAGE and runs its tests.
+STAGES := default sanitize ppc ppc-old-abi fuzz
+
+.PHONY: run pictures test bootstrap build build-quietly build-sanitize clean ppc build-ppc \
+        build-ppc-old-abi bench build-fuzz $(addprefix test-,$(STAGES))
 
 run: build-quietly
 	scripts/demo-sandbox $(DEMO_ROOT)
@@ -29,7 +34,8 @@ build-quietly: bootstrap
 pictures: build
 	scripts/pictures build/default/morvane-host
 
-test: test-default test-sanitize test-ppc test-fuzz
+test: bootstrap
+	@scripts/test-stages "$(MAKE)" $(STAGES)
 
 bootstrap:
 	scripts/bootstrap
@@ -51,11 +57,15 @@ test-sanitize: build-sanitize
 build-ppc: bootstrap
 	cmake --preset ppc
 	cmake --build --preset ppc -j$$(nproc)
+
+build-ppc-old-abi: bootstrap
 	cmake --preset ppc-old-abi
 	cmake --build --preset ppc-old-abi -j$$(nproc)
 
 test-ppc: build-ppc
 	ctest --preset ppc
+
+test-ppc-old-abi: build-ppc-old-abi
 	ctest --preset ppc-old-abi
 
 build-fuzz: bootstrap
@@ -66,7 +76,7 @@ test-fuzz: build-fuzz
 	ctest --preset fuzz
 
 # Released only from a build that passed its checks.
-ppc: test-ppc
+ppc: test-ppc test-ppc-old-abi
 	cmake --install build/ppc --strip
 	cpack --preset ppc
 	cpack --preset ppc-old-abi

@@ -254,6 +254,9 @@ def remove_the_directory_of_a_passing_test(request):
     directory = request.node.funcargs.get("tmp_path")
     if directory is not None and not request.node.stash.get(FAILED, False):
         remove_tree(directory)
+        for link in directory.parent.glob("*current"):  # pytest's link to the latest one
+            if link.is_symlink() and not link.exists():
+                link.unlink()
 
 
 def pytest_sessionfinish(session, exitstatus):
