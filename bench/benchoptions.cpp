@@ -7,8 +7,10 @@ const char* const benchUsage =
     "Measures the plug-in's windows and readers against plain baselines, inside a sandbox\n"
     "whose /tmp and /var/kovrin are under SANDBOX_DIR (made if missing), and prints a summary\n"
     "of the medians with each goal met or missed.\n"
-    "  STRIPPED_PPC_PLUGIN   a stripped ppc32 morvane.so.0, whose size the summary gives\n"
-    "  --benchmark_OPTION    passed on to Google Benchmark, e.g. --benchmark_filter=output\n"
+    "  STRIPPED_PPC_PLUGIN   the cross-built morvane.so.0, stripped: a 32-bit big-endian\n"
+    "                        PowerPC ELF shared object without a symbol table, whose size\n"
+    "                        the summary gives\n"
+    "  --benchmark_OPTION    an option of Google Benchmark, e.g. --benchmark_filter=output\n"
     "  --help                this text\n"
     "exit status: 0 done, 1 error, 2 usage\n";
 

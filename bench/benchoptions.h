@@ -8,7 +8,7 @@
 struct BenchOptions {
     bool help = false;
     std::string sandbox;                       // where the benchmarks' /tmp and /var live
-    std::string ppcPlugin;                     // a stripped ppc32 morvane.so.0 to size; optional
+    std::string ppcPlugin;                     // the stripped ppc32 morvane.so.0 to size; optional
     std::vector<std::string> benchmarkOptions; // --benchmark_*, passed on to Google Benchmark
 };
 

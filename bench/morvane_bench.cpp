@@ -24,6 +24,7 @@
 #include "ewindow.h"
 #include "heapusage.h"
 #include "keysources.h"
+#include "ppcplugin.h"
 #include "sandbox.h"
 #include "screendump.h"
 #include "screenmodel.h"
@@ -63,10 +64,14 @@ std::vector<std::string> readLines(const char* path) {
     return lines;
 }
 
-std::size_t entriesOf(const eWidget& window) {
+// The output lines an output window lists: its entries but the notice that the output was cut.
+std::size_t outputLinesOf(const eWidget& window) {
     for (const eWidget* child : window.getChildren())
-        if (auto* list = dynamic_cast<const eListBoxBase*>(child))
-            return list->getEntries().size();
+        if (auto* list = dynamic_cast<const eListBoxBase*>(child)) {
+            const std::vector<eListBoxEntry*>& entries = list->getEntries();
+            const bool cut = !entries.empty() && entries.back()->getText() == outputCutNotice;
+            return entries.size() - (cut ? 1 : 0);
+        }
     return 0;
 }
 
@@ -98,7 +103,7 @@ void outputFill(benchmark::State& state) {
         const std::size_t before = heapInUse();
         std::optional<console> window(std::in_place);
         heap = heapInUse() - before;
-        lines = entriesOf(*window);
+        lines = outputLinesOf(*window);
         state.PauseTiming();
         window.reset();
         state.ResumeTiming();
@@ -203,15 +208,26 @@ int main(int argc, char** argv) {
         std::cout << benchUsage;
         return 0;
     }
+    // Google Benchmark takes the options it knows out of the arguments; any left is unknown.
+    std::vector<std::string> arguments = {argv[0], "--benchmark_repetitions=5",
+                                          "--benchmark_report_aggregates_only=true"};
+    arguments.insert(arguments.end(), options->benchmarkOptions.begin(),
+                     options->benchmarkOptions.end());
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments)
+        pointers.push_back(argument.data());
+    int count = static_cast<int>(pointers.size());
+    benchmark::Initialize(&count, pointers.data());
+    if (count > 1) {
+        std::cerr << "morvane-bench: unknown option " << pointers[1] << '\n' << benchUsage;
+        return 2;
+    }
     // Sized before the sandbox, in which the machine's /tmp is no longer seen.
     std::optional<long long> ppcPluginBytes;
-    if (!options->ppcPlugin.empty()) {
-        struct stat info {};
-        if (stat(options->ppcPlugin.c_str(), &info) != 0) {
-            std::perror(("morvane-bench: " + options->ppcPlugin).c_str());
-            return 1;
-        }
-        ppcPluginBytes = static_cast<long long>(info.st_size);
+    if (!options->ppcPlugin.empty() &&
+        !(ppcPluginBytes = strippedPpcPluginSize(options->ppcPlugin, error))) {
+        std::cerr << "morvane-bench: " << error << '\n' << benchUsage;
+        return 2;
     }
     const std::string problem = enterSandbox(options->sandbox, {}, {});
     if (!problem.empty()) {
@@ -240,15 +256,6 @@ int main(int argc, char** argv) {
                        benchmark::RegisterBenchmark("screen_picture", screenPicture)})
         draw->Arg(10)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
-    std::vector<std::string> arguments = {argv[0], "--benchmark_repetitions=5",
-                                          "--benchmark_report_aggregates_only=true"};
-    arguments.insert(arguments.end(), options->benchmarkOptions.begin(),
-                     options->benchmarkOptions.end());
-    std::vector<char*> pointers;
-    for (std::string& argument : arguments)
-        pointers.push_back(argument.data());
-    int count = static_cast<int>(pointers.size());
-    benchmark::Initialize(&count, pointers.data());
     MedianCollector medians(isatty(STDOUT_FILENO) == 1);
     benchmark::RunSpecifiedBenchmarks(&medians);
     printSummary(medians, ppcPluginBytes);

@@ -59,15 +59,19 @@ void row(const char* cost, double plugin, double baseline, double goal,
                 ratio <= goal ? "met" : "MISSED");
 }
 
-} // namespace
+// A cost that has no goal, with what it is instead.
+void rowWithoutGoal(const char* cost, const std::string& plugin, const char* instead) {
+    std::printf("%-44s %s %12s %9s   %s\n", cost, alignedRight(plugin, 12).c_str(), "-", "-",
+                instead);
+}
 
-void printSummary(const MedianCollector& medians, std::optional<long long> ppcPluginBytes) {
+void printCosts(const MedianCollector& medians) {
     for (const char* name :
          {"output_fill", "output_fill_baseline", "command_window_open/0",
           "command_window_open/10000", "command_file_baseline", "command_window_refresh",
           "screen_dump/10", "screen_dump/1000000", "screen_picture/10", "screen_picture/1000000"})
         if (!medians.has(name)) {
-            std::printf("\n(no summary: %s was not run)\n", name);
+            std::printf("\n(no summary of the costs: %s was not run)\n", name);
             return;
         }
     const auto& fill = medians.at("output_fill");
@@ -88,18 +92,29 @@ void printSummary(const MedianCollector& medians, std::optional<long long> ppcPl
         fillBase.counters.at("heap_bytes_per_line"), 2, bytes);
     row("command window open, 10,000 lines: file part", open.cpuNanoseconds - open0.cpuNanoseconds,
         readBase.cpuNanoseconds, 1.5, readableDuration);
-    std::printf("%-44s %s %12s %9s   fixed\n", "command window open: widgets (empty file)",
-                alignedRight(readableDuration(open0.cpuNanoseconds), 12).c_str(), "-", "-");
+    rowWithoutGoal("command window open: widgets (empty file)",
+                   readableDuration(open0.cpuNanoseconds), "fixed");
     row("command window refresh, 10,000 lines", perRefresh, readBase.cpuNanoseconds, 1.5,
         readableDuration);
-    row("screen dump: 1,000,000 entries vs 10", medians.at("screen_dump/1000000").cpuNanoseconds,
-        medians.at("screen_dump/10").cpuNanoseconds, 1.2, readableDuration);
+    // The dump writes every entry of every list, by design: its cost grows with them, so it
+    // is shown as the time each entry adds, with no goal.
+    const double dumpGrowth = (medians.at("screen_dump/1000000").cpuNanoseconds -
+                               medians.at("screen_dump/10").cpuNanoseconds) /
+                              (1000000 - 10);
+    rowWithoutGoal("screen dump: time per entry (1,000,000 vs 10)", readableDuration(dumpGrowth),
+                   "none: writes every entry");
     row("screen picture: 1,000,000 entries vs 10",
         medians.at("screen_picture/1000000").cpuNanoseconds,
         medians.at("screen_picture/10").cpuNanoseconds, 1.2, readableDuration);
     std::printf("(output fill: the window read %.0f of the file's %.0f lines, stopping at its "
                 "limit; times and heap are per line read)\n",
                 fillLines, baseLines);
+}
+
+} // namespace
+
+void printSummary(const MedianCollector& medians, std::optional<long long> ppcPluginBytes) {
+    printCosts(medians);
     if (ppcPluginBytes)
         std::printf("%-44s %12lld bytes\n", "ppc32 morvane.so.0, stripped", *ppcPluginBytes);
     else

@@ -1,7 +1,8 @@
 #pragma once
 // The benchmark's summary: the median of each benchmark collected while Google Benchmark's own
 // lines go by, then one row per cost with the plug-in's figure, the baseline's, their ratio
-// and whether the goal is met.
+// and whether the goal is met (or, for a cost no goal applies to, what it is), and the size of
+// the stripped plug-in for the box.
 
 #include <benchmark/benchmark.h>
 
