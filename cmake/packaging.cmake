@@ -23,7 +23,7 @@ if(MORVANE_SANITIZE)
     set(host_needs_options --allow-sanitizers)
 endif()
 add_custom_command(OUTPUT ${MORVANE_HOST_NEEDS} ${MORVANE_RUNTIME_NEEDS}
-    COMMAND ${MORVANE_PYTHON} ${CMAKE_SOURCE_DIR}/tests/elf/list_host_needs.py
+    COMMAND ${MORVANE_PYTHON} -B ${CMAKE_SOURCE_DIR}/tests/elf/list_host_needs.py
             ${host_needs_options} --cxx-runtime ${MORVANE_CXX_RUNTIME}
             --runtime-needs ${MORVANE_RUNTIME_NEEDS} $<TARGET_FILE:morvane> ${MORVANE_HOST_NEEDS}
     DEPENDS morvane ${CMAKE_SOURCE_DIR}/tests/elf/list_host_needs.py
