@@ -54,8 +54,8 @@ class Staging:
         self.path.chmod(0o755)
 
     def mount_point(self, name, source):
-        """The path at which name's mount point shows source, made like it (file or
-        directory)."""
+        """The mount point called name, made like source (a file or a directory) so that
+        source can be bound onto it."""
         point = self.path / name
         if source.is_dir():
             point.mkdir(exist_ok=True)
