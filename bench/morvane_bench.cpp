@@ -34,7 +34,9 @@
 namespace {
 
 constexpr int outputLines = 1000000;
-constexpr int commandLines = 10000;
+// The command window lists at most this many lines of its file, and reads no further, so the
+// file holds as many: both it and the baseline read every line.
+constexpr int commandLines = static_cast<int>(commandListLineLimit);
 constexpr int refreshesPerRound = 10;
 
 void writeFile(const char* path, const std::string& content) {

@@ -68,7 +68,7 @@ void rowWithoutGoal(const char* cost, const std::string& plugin, const char* ins
 void printCosts(const MedianCollector& medians) {
     for (const char* name :
          {"output_fill", "output_fill_baseline", "command_window_open/0",
-          "command_window_open/10000", "command_file_baseline", "command_window_refresh",
+          "command_window_open/1000", "command_file_baseline", "command_window_refresh",
           "screen_dump/10", "screen_dump/1000000", "screen_picture/10", "screen_picture/1000000"})
         if (!medians.has(name)) {
             std::printf("\n(no summary of the costs: %s was not run)\n", name);
@@ -79,7 +79,7 @@ void printCosts(const MedianCollector& medians) {
     const double fillLines = fill.counters.at("lines");
     const double baseLines = fillBase.counters.at("lines");
     const auto& open0 = medians.at("command_window_open/0");
-    const auto& open = medians.at("command_window_open/10000");
+    const auto& open = medians.at("command_window_open/1000");
     const auto& readBase = medians.at("command_file_baseline");
     const auto& refresh = medians.at("command_window_refresh");
     const double perRefresh = refresh.cpuNanoseconds / refresh.counters.at("refreshes_per_round");
@@ -90,11 +90,11 @@ void printCosts(const MedianCollector& medians) {
         fillBase.cpuNanoseconds / baseLines, 1.5, readableDuration);
     row("output fill: heap per line", fill.counters.at("heap_bytes_per_line"),
         fillBase.counters.at("heap_bytes_per_line"), 2, bytes);
-    row("command window open, 10,000 lines: file part", open.cpuNanoseconds - open0.cpuNanoseconds,
+    row("command window open, 1,000 lines: file part", open.cpuNanoseconds - open0.cpuNanoseconds,
         readBase.cpuNanoseconds, 1.5, readableDuration);
     rowWithoutGoal("command window open: widgets (empty file)",
                    readableDuration(open0.cpuNanoseconds), "fixed");
-    row("command window refresh, 10,000 lines", perRefresh, readBase.cpuNanoseconds, 1.5,
+    row("command window refresh, 1,000 lines", perRefresh, readBase.cpuNanoseconds, 1.5,
         readableDuration);
     // The dump writes every entry of every list, by design: its cost grows with them, so it
     // is shown as the time each entry adds, with no goal.
