@@ -7,8 +7,9 @@
 const char* const hostUsage =
     "usage: morvane-host [options] [PLUGIN]\n"
     "Loads PLUGIN (default: morvane.so.0 beside this program) and calls its plugin_exec.\n"
-    "  --root DIR       run with DIR/tmp as /tmp and DIR/var/kovrin as /var/kovrin\n"
-    "  --bind SRC:DST   inside the sandbox, mount SRC over DST (repeatable)\n"
+    "  --root DIR       run with DIR/tmp as /tmp and DIR/var/kovrin as /var/kovrin, the rest\n"
+    "                   of the machine read-only but DIR itself and each --tmpfs\n"
+    "  --bind SRC:DST   inside the sandbox, mount SRC over DST, read-only (repeatable)\n"
     "  --tmpfs DST:SIZE inside the sandbox, mount a tmpfs of SIZE (bytes, or with k, m or g)\n"
     "                   over the directory DST, holding a copy of its regular files; after\n"
     "                   /tmp and /var/kovrin, before the binds (repeatable)\n"
