@@ -138,7 +138,7 @@ TEST_F(CommandStoreTest, DeleteOverLeftoversAtEachScratchPath) {
         const char* name;
         const char* where; // relative to the test's root
         Leftover leftover;
-        DeleteOutcome outcome;
+        DeleteOutcome::Value outcome;
     };
     const std::vector<Case> cases = {
         {"nothing", nullptr, nullptr, DeleteOutcome::deleted},
@@ -185,7 +185,7 @@ TEST_F(CommandStoreTest, DeleteOutcomes) {
     struct Case {
         const char* name;
         std::string before, removed;
-        DeleteOutcome outcome;
+        DeleteOutcome::Value outcome;
         std::string after;
     };
     const std::vector<Case> cases = {
@@ -237,7 +237,7 @@ TEST_F(CommandStoreTest, ACommandFileKeptUnderAScratchNameIsNeverRemoved) {
     struct Case {
         const char* name;
         const char* target; // what the command file links to, relative to config/
-        DeleteOutcome outcome;
+        DeleteOutcome::Value outcome;
     };
     const std::vector<Case> cases = {
         // Staged under another name beside it, then replaced as usual.
@@ -373,7 +373,7 @@ TEST_F(CommandStoreTest, ADeleteGivesWayToAnotherWriter) {
     const std::string path = std::getenv("PATH");
     setenv("PATH", (at("bin") + ":" + path).c_str(), 1);
     write("config/morvane.cfg", "a\nb\n");
-    const DeleteOutcome outcome = store().remove("a");
+    const DeleteOutcome::Value outcome = store().remove("a");
     setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(outcome, DeleteOutcome::changedMeanwhile);
     EXPECT_EQ(read("config/morvane.cfg"), "a\nb\nother\n");
