@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+const std::size_t OutputReader::chunkSize;
+
 bool OutputReader::next(std::string& chunk) {
     if (cut)
         return false;
