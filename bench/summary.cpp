@@ -22,12 +22,14 @@ std::string readableDuration(double nanoseconds) {
     static constexpr struct {
         double below;
         double divisor;
-        const char* format;
-    } units[] = {{1e3, 1, "%.1f ns"}, {1e6, 1e3, "%.1f µs"}, {1e9, 1e6, "%.2f ms"}};
+        int decimals;
+        const char* unit;
+    } units[] = {{1e3, 1, 1, "ns"}, {1e6, 1e3, 1, "µs"}, {1e9, 1e6, 2, "ms"}};
     char text[32];
     for (const auto& unit : units)
         if (nanoseconds < unit.below) {
-            std::snprintf(text, sizeof text, unit.format, nanoseconds / unit.divisor);
+            std::snprintf(text, sizeof text, "%.*f %s", unit.decimals, nanoseconds / unit.divisor,
+                          unit.unit);
             return text;
         }
     std::snprintf(text, sizeof text, "%.2f s", nanoseconds / 1e9);

@@ -9,30 +9,30 @@ namespace {
 // Compares one line, piece by piece, with a text.
 class LineComparison {
   public:
-    explicit LineComparison(std::string_view text) : wanted(text) {}
+    explicit LineComparison(const std::string& text) : wanted(text), length(0), same(true) {}
 
-    void take(std::string_view piece) {
+    void take(const char* data, std::size_t size) {
         // While the line is the same so far, its length is within the text's.
-        same = same && piece.size() <= wanted.size() - static_cast<std::size_t>(length) &&
-               wanted.compare(static_cast<std::size_t>(length), piece.size(), piece) == 0;
-        length += piece.size();
+        same = same && size <= wanted.size() - static_cast<std::size_t>(length) &&
+               wanted.compare(static_cast<std::size_t>(length), size, data, size) == 0;
+        length += size;
     }
     bool equal() const { return same && length == wanted.size(); }
-    std::uint64_t lineLength() const { return length; }
+    uint64_t lineLength() const { return length; }
     void nextLine() {
         length = 0;
         same = true;
     }
 
   private:
-    std::string_view wanted;
-    std::uint64_t length = 0;
-    bool same = true;
+    const std::string& wanted;
+    uint64_t length;
+    bool same;
 };
 
 } // namespace
 
-bool LinePieces::next(std::string_view& piece, LineEnd& end) {
+bool LinePieces::next(const char*& data, std::size_t& size, LineEnd& end) {
     if (taken == filled) {
         filled = std::fread(block, 1, sizeof block, file);
         taken = 0;
@@ -40,43 +40,43 @@ bool LinePieces::next(std::string_view& piece, LineEnd& end) {
             if (!midLine)
                 return false;
             midLine = false;
-            piece = std::string_view();
-            end = LineEnd::endOfFile;
+            data = block;
+            size = 0;
+            end = endOfFile;
             return true;
         }
     }
-    const char* start = block + taken;
+    data = block + taken;
     const std::size_t available = filled - taken;
-    const void* feed = std::memchr(start, '\n', available);
-    const std::size_t length =
-        feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - start) : available;
-    end = feed ? LineEnd::lineFeed : LineEnd::notYet;
+    const void* feed = std::memchr(data, '\n', available);
+    size = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - data) : available;
+    end = feed ? lineFeed : notYet;
     midLine = !feed;
-    taken += feed ? length + 1 : length;
-    piece = std::string_view(start, length);
+    taken += feed ? size + 1 : size;
     return true;
 }
 
-bool CommandListReader::next(std::string_view& command) {
+bool CommandListReader::next(std::string& command) {
     if (cut)
         return false;
     line.clear();
-    std::string_view piece;
-    LinePieces::LineEnd end = LinePieces::LineEnd::notYet;
-    while (end == LinePieces::LineEnd::notYet) {
-        if (!pieces.next(piece, end))
+    const char* data;
+    std::size_t size;
+    LinePieces::LineEnd end = LinePieces::notYet;
+    while (end == LinePieces::notYet) {
+        if (!pieces.next(data, size, end))
             return false;
         // A line past a limit is not read into memory at all.
-        if (linesLeft == 0 || piece.size() + 1 > bytesLeft) {
+        if (linesLeft == 0 || size + 1 > bytesLeft) {
             cut = true;
             return false;
         }
-        line.append(piece);
-        bytesLeft -= piece.size();
+        line.append(data, size);
+        bytesLeft -= size;
     }
     bytesLeft -= 1; // the line feed
     --linesLeft;
-    command = std::string_view(line.data(), strnlen(line.data(), line.size()));
+    command.assign(line, 0, strnlen(line.c_str(), line.size()));
     return true;
 }
 
@@ -89,17 +89,17 @@ bool lastLineUnterminated(const char* path) {
     return unterminated;
 }
 
-FilterPreview previewFilter(std::FILE* file, std::string_view removed) {
-    FilterPreview preview;
+FilterPreview previewFilter(std::FILE* file, const std::string& removed) {
+    FilterPreview preview = {0, 0, false};
     LinePieces pieces(file);
     LineComparison line(removed);
-    std::string_view piece;
+    const char* data;
+    std::size_t size;
     LinePieces::LineEnd end;
-    while (pieces.next(piece, end)) {
-        line.take(piece);
-        preview.holdsNul =
-            preview.holdsNul || (!piece.empty() && std::memchr(piece.data(), '\0', piece.size()));
-        if (end == LinePieces::LineEnd::notYet)
+    while (pieces.next(data, size, end)) {
+        line.take(data, size);
+        preview.holdsNul = preview.holdsNul || std::memchr(data, '\0', size);
+        if (end == LinePieces::notYet)
             continue;
         if (line.equal())
             ++preview.linesRemoved;
@@ -110,7 +110,7 @@ FilterPreview previewFilter(std::FILE* file, std::string_view removed) {
     return preview;
 }
 
-bool holdsLineFrom(std::FILE* file, off_t from, std::string_view wanted) {
+bool holdsLineFrom(std::FILE* file, off_t from, const std::string& wanted) {
     // A line begins at from only when the byte before it ends a line.
     bool atLineStart = from == 0;
     if (from > 0) {
@@ -123,14 +123,15 @@ bool holdsLineFrom(std::FILE* file, off_t from, std::string_view wanted) {
     }
     LinePieces pieces(file);
     LineComparison line(wanted);
-    std::string_view piece;
+    const char* data;
+    std::size_t size;
     LinePieces::LineEnd end;
-    while (pieces.next(piece, end)) {
-        line.take(piece);
-        if (end == LinePieces::LineEnd::notYet)
+    while (pieces.next(data, size, end)) {
+        line.take(data, size);
+        if (end == LinePieces::notYet)
             continue;
         // What an append writes ends in a line feed.
-        if (atLineStart && line.equal() && end == LinePieces::LineEnd::lineFeed)
+        if (atLineStart && line.equal() && end == LinePieces::lineFeed)
             return true;
         atLineStart = true;
         line.nextLine();

@@ -2,8 +2,6 @@
 
 #include <sys/wait.h>
 
-#include <initializer_list>
-
 #include "constants.h"
 
 namespace {
@@ -15,67 +13,70 @@ bool isPlainPathCharacter(char c) {
 
 // A path as one shell word: bare when no character in it means anything to the shell, so
 // the box's fixed paths read as they are; quoted otherwise.
-std::string pathWord(std::string_view path) {
-    for (char c : path)
-        if (!isPlainPathCharacter(c))
+std::string pathWord(const std::string& path) {
+    for (std::string::size_type i = 0; i < path.size(); ++i)
+        if (!isPlainPathCharacter(path[i]))
             return quoteForShell(path);
-    return std::string(path);
+    return path;
 }
 
-// Command lines are joined, not formatted: a text may hold any byte, % included.
-std::string joined(std::initializer_list<std::string_view> words) {
-    std::string line;
-    for (std::string_view word : words) {
-        if (!line.empty())
-            line += ' ';
-        line += word;
-    }
-    return line;
+// Command lines are joined word by word, not formatted: a text may hold any byte, % included.
+std::string& operator<<(std::string& line, const std::string& word) {
+    if (!line.empty())
+        line += ' ';
+    return line += word;
 }
 
 } // namespace
 
-std::string quoteForShell(std::string_view text) {
+std::string quoteForShell(const std::string& text) {
     std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'')
+    for (std::string::size_type i = 0; i < text.size(); ++i) {
+        if (text[i] == '\'')
             quoted += "'\\''";
         else
-            quoted += c;
+            quoted += text[i];
     }
     quoted += '\'';
     return quoted;
 }
 
-std::string runCommandLine(std::string_view command) {
-    return joined({command, ">", captureFilePath});
+std::string runCommandLine(const std::string& command) {
+    std::string line;
+    line << command << ">" << captureFilePath;
+    return line;
 }
 
-std::string deleteFilterCommandLine(std::string_view text, std::string_view commandFile,
-                                    std::string_view scratchFile) {
-    return joined(
-        {filterCommand, quoteForShell(text), pathWord(commandFile), ">", pathWord(scratchFile)});
+std::string deleteFilterCommandLine(const std::string& text, const std::string& commandFile,
+                                    const std::string& scratchFile) {
+    std::string line;
+    line << filterCommand << quoteForShell(text) << pathWord(commandFile) << ">"
+         << pathWord(scratchFile);
+    return line;
 }
 
-AppendCommand appendCommand(std::string_view text, bool endLastLineFirst,
-                            std::string_view commandFile) {
+AppendCommand appendCommand(const std::string& text, bool endLastLineFirst,
+                            const std::string& commandFile) {
     AppendCommand append;
     if (endLastLineFirst)
         append.added += '\n';
     append.added += text;
     append.added += '\n';
     // The very bytes the file is to gain are printf's one literal argument.
-    append.line =
-        joined({printLiterally, quoteForShell(append.added), ">>", pathWord(commandFile)});
+    append.line << printLiterally << quoteForShell(append.added) << ">>" << pathWord(commandFile);
     return append;
 }
 
-std::string moveCommandLine(std::string_view from, std::string_view to) {
-    return joined({moveCommand, pathWord(from), pathWord(to)});
+std::string moveCommandLine(const std::string& from, const std::string& to) {
+    std::string line;
+    line << moveCommand << pathWord(from) << pathWord(to);
+    return line;
 }
 
-std::string removeCommandLine(std::string_view first, std::string_view second) {
-    return joined({removeCommand, pathWord(first), pathWord(second)});
+std::string removeCommandLine(const std::string& first, const std::string& second) {
+    std::string line;
+    line << removeCommand << pathWord(first) << pathWord(second);
+    return line;
 }
 
 bool filterSucceeded(int status) {

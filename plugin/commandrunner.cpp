@@ -37,9 +37,9 @@ bool aChildHasEnded() {
 // action held were neither reaped nor signalled: they are collected now where the host would
 // have had them reaped, and signalled where the host would have been told.
 void restoreHostAction(const struct sigaction& host) {
-    sigaction(SIGCHLD, &host, nullptr);
+    sigaction(SIGCHLD, &host, 0);
     if (autoReaps(host)) {
-        while (waitpid(-1, nullptr, WNOHANG) > 0) {
+        while (waitpid(-1, 0, WNOHANG) > 0) {
         }
     } else if (hasHandler(host) && aChildHasEnded()) {
         kill(getpid(), SIGCHLD);
@@ -50,13 +50,13 @@ void restoreHostAction(const struct sigaction& host) {
 
 int runCommand(const std::string& commandLine) {
     struct sigaction host;
-    if (sigaction(SIGCHLD, nullptr, &host) != 0 || (!autoReaps(host) && !hasHandler(host)))
+    if (sigaction(SIGCHLD, 0, &host) != 0 || (!autoReaps(host) && !hasHandler(host)))
         return std::system(commandLine.c_str());
     struct sigaction plain;
     std::memset(&plain, 0, sizeof plain);
     plain.sa_handler = SIG_DFL;
     sigemptyset(&plain.sa_mask);
-    sigaction(SIGCHLD, &plain, nullptr);
+    sigaction(SIGCHLD, &plain, 0);
     const int status = std::system(commandLine.c_str());
     restoreHostAction(host);
     return status;

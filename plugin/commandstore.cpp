@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "commandfile.h"
@@ -21,14 +20,15 @@
 
 namespace {
 
-// The file that path names once every link is followed; nothing when it dangles or is missing.
-std::optional<std::string> realPathOf(const std::string& path) {
-    char* resolved = realpath(path.c_str(), nullptr);
+// The file that path names once every link is followed, into real; false when it dangles or
+// is missing.
+bool realPathOf(const std::string& path, std::string& real) {
+    char* resolved = realpath(path.c_str(), 0);
     if (!resolved)
-        return std::nullopt;
-    std::string real(resolved);
+        return false;
+    real = resolved;
     std::free(resolved);
-    return real;
+    return true;
 }
 
 std::string directoryOf(const std::string& path) {
@@ -43,9 +43,9 @@ std::string directoryOf(const std::string& path) {
 // file that is in that directory already is staged where it is.
 std::string stagingPathFor(const std::string& realFile, const std::string& scratch) {
     const std::string directory = directoryOf(realFile);
-    const std::optional<FileStatus> scratchDirectory = statusOf(directoryOf(scratch).c_str());
-    const std::optional<FileStatus> realDirectory = statusOf(directory.c_str());
-    if (scratchDirectory && realDirectory && scratchDirectory->sameFileAs(*realDirectory))
+    FileStatus scratchDirectory, realDirectory;
+    if (statusOf(directoryOf(scratch).c_str(), scratchDirectory) &&
+        statusOf(directory.c_str(), realDirectory) && scratchDirectory.sameFileAs(realDirectory))
         return scratch;
     const std::string staged = directory + "/" + stagingFileName;
     return staged == realFile ? realFile + ".temp" : staged;
@@ -57,6 +57,16 @@ bool ran(const std::string& commandLine) {
 
 void reportFailure(const char* what, const std::string& path) {
     std::perror((std::string("morvane: cannot ") + what + " " + path).c_str());
+}
+
+// A number in decimal digits: the printf family would set a newer C library floor on the box.
+std::string decimal(std::size_t number) {
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + number % 10));
+        number /= 10;
+    } while (number != 0);
+    return digits;
 }
 
 void explain(const std::string& why) {
@@ -89,22 +99,20 @@ bool syncDirectory(const std::string& path) {
 
 // Reads the command file once before the filter runs: what the filter must make of it, and
 // its status at that time, to tell later whether another writer has changed it since.
-bool previewCommandFile(const std::string& realFile, std::string_view removed,
+bool previewCommandFile(const std::string& realFile, const std::string& removed,
                         FilterPreview& preview, FileStatus& status) {
     std::FILE* file = openRegularFile(realFile.c_str());
     if (!file)
         return false;
-    const std::optional<FileStatus> seen = statusOf(fileno(file));
-    if (seen) {
-        status = *seen;
+    const bool seen = statusOf(fileno(file), status);
+    if (seen)
         preview = previewFilter(file, removed);
-    }
     std::fclose(file);
-    return seen.has_value();
+    return seen;
 }
 
 // Whether the text stands as a whole line past the first length bytes of the file at path.
-bool holdsLineAfter(const char* path, off_t length, std::string_view text) {
+bool holdsLineAfter(const char* path, off_t length, const std::string& text) {
     std::FILE* file = openRegularFile(path);
     if (!file)
         return false;
@@ -120,18 +128,15 @@ int openFilteredCopy(const std::string& path, const FileStatus& commandFile, off
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    const std::optional<FileStatus> status = statusOf(fd);
-    if (status && status->isRegular() && status->links == 1 && !status->sameFileAs(commandFile) &&
-        status->size == length) {
-        copy = *status;
+    if (statusOf(fd, copy) && copy.isRegular() && copy.links == 1 &&
+        !copy.sameFileAs(commandFile) && copy.size == length)
         return fd;
-    }
     close(fd);
     return -1;
 }
 
 bool isFilteredCopy(const std::string& path, const FileStatus& commandFile, off_t length) {
-    FileStatus copy{};
+    FileStatus copy;
     const int fd = openFilteredCopy(path, commandFile, length, copy);
     if (fd >= 0)
         close(fd);
@@ -141,13 +146,13 @@ bool isFilteredCopy(const std::string& path, const FileStatus& commandFile, off_
 // Gives the staged copy the command file's mode and owner, and puts its data on storage
 // before it is renamed over the command file: a rename that reached storage ahead of the
 // data would leave an empty command file after a power cut.
-DeleteOutcome settleStagedCopy(const std::string& staged, const FileStatus& commandFile,
-                               off_t length) {
-    FileStatus copy{};
+DeleteOutcome::Value settleStagedCopy(const std::string& staged, const FileStatus& commandFile,
+                                      off_t length) {
+    FileStatus copy;
     const int fd = openFilteredCopy(staged, commandFile, length, copy);
     if (fd < 0)
         return DeleteOutcome::notReplaced;
-    DeleteOutcome outcome = DeleteOutcome::deleted;
+    DeleteOutcome::Value outcome = DeleteOutcome::deleted;
     const bool sameOwner = copy.owner == commandFile.owner && copy.group == commandFile.group;
     if (fchmod(fd, static_cast<mode_t>(commandFile.mode & 07777)) != 0 ||
         (!sameOwner && fchown(fd, static_cast<uid_t>(commandFile.owner),
@@ -164,18 +169,18 @@ DeleteOutcome settleStagedCopy(const std::string& staged, const FileStatus& comm
 
 // Runs the filter into scratch, checks its output, stages it beside the command file and
 // renames it over the command file, unless another writer has changed that meanwhile.
-DeleteOutcome filterAndReplace(const std::string& filter, const std::string& scratch,
-                               const std::string& staged, const std::string& realFile,
-                               const FileStatus& commandFile, off_t length) {
+DeleteOutcome::Value filterAndReplace(const std::string& filter, const std::string& scratch,
+                                      const std::string& staged, const std::string& realFile,
+                                      const FileStatus& commandFile, off_t length) {
     if (!filterSucceeded(runCommand(filter)) || !isFilteredCopy(scratch, commandFile, length))
         return DeleteOutcome::nothingFiltered;
     if (staged != scratch && !ran(moveCommandLine(scratch, staged)))
         return DeleteOutcome::notReplaced;
-    const DeleteOutcome settled = settleStagedCopy(staged, commandFile, length);
+    const DeleteOutcome::Value settled = settleStagedCopy(staged, commandFile, length);
     if (settled != DeleteOutcome::deleted)
         return settled;
-    const std::optional<FileStatus> now = statusOf(realFile.c_str());
-    if (!now || !now->unchangedSince(commandFile)) {
+    FileStatus now;
+    if (!statusOf(realFile.c_str(), now) || !now.unchangedSince(commandFile)) {
         explain("the command file changed during the delete; nothing deleted");
         return DeleteOutcome::changedMeanwhile;
     }
@@ -186,11 +191,14 @@ DeleteOutcome filterAndReplace(const std::string& filter, const std::string& scr
 } // namespace
 
 StorePaths boxStorePaths() {
-    return {commandFilePath, scratchFilePath};
+    StorePaths paths;
+    paths.commandFile = commandFilePath;
+    paths.scratchFile = scratchFilePath;
+    return paths;
 }
 
-bool CommandStore::canTake(std::string_view text) const {
-    if (text.find('\n') != std::string_view::npos) {
+bool CommandStore::canTake(const std::string& text) const {
+    if (text.find('\n') != std::string::npos) {
         explain("a command with a line feed cannot be saved as one line");
         return false;
     }
@@ -199,16 +207,15 @@ bool CommandStore::canTake(std::string_view text) const {
     const std::size_t longest = longestCommandLine();
     if (needed <= longest)
         return true;
-    explain("the command is too long to save: its command lines take up to " +
-            std::to_string(needed) + " bytes, and the shell takes at most " +
-            std::to_string(longest) + " here");
+    explain("the command is too long to save: its command lines take up to " + decimal(needed) +
+            " bytes, and the shell takes at most " + decimal(longest) + " here");
     return false;
 }
 
-SaveOutcome CommandStore::append(std::string_view text) {
+SaveOutcome::Value CommandStore::append(const std::string& text) {
     const char* commandFile = paths_.commandFile.c_str();
-    const std::optional<off_t> length = regularFileLength(commandFile);
-    if (!length)
+    off_t length;
+    if (!regularFileLength(commandFile, length))
         return SaveOutcome::noCommandFile;
     const AppendCommand append =
         appendCommand(text, lastLineUnterminated(commandFile), paths_.commandFile);
@@ -216,21 +223,22 @@ SaveOutcome CommandStore::append(std::string_view text) {
         return SaveOutcome::appendFailed;
     // Another writer may append too: the text is saved wherever it stands as a whole line past
     // the old end.
-    if (ran(append.line) && holdsLineAfter(commandFile, *length, text) &&
+    if (ran(append.line) && holdsLineAfter(commandFile, length, text) &&
         syncFile(paths_.commandFile))
         return SaveOutcome::saved;
     // A full file system may have taken part of the line: a cut command must not stay behind
     // to be run later.
-    undoAppend(commandFile, *length, append.added);
+    undoAppend(commandFile, length, append.added);
     return SaveOutcome::appendFailed;
 }
 
-DeleteOutcome CommandStore::remove(std::string_view text) {
+DeleteOutcome::Value CommandStore::remove(const std::string& text) {
     // A link is followed to the file it names: that file is replaced, the link stays.
-    const std::optional<std::string> realFile = realPathOf(paths_.commandFile);
+    std::string realFile;
     FilterPreview preview;
-    FileStatus before{};
-    if (!realFile || !previewCommandFile(*realFile, text, preview, before))
+    FileStatus before;
+    if (!realPathOf(paths_.commandFile, realFile) ||
+        !previewCommandFile(realFile, text, preview, before))
         return DeleteOutcome::noCommandFile;
 
     const std::string filter = filterCommandLine(text);
@@ -257,22 +265,22 @@ DeleteOutcome CommandStore::remove(std::string_view text) {
     }
 
     const std::string& scratch = paths_.scratchFile;
-    const std::string staged = stagingPathFor(*realFile, scratch);
+    const std::string staged = stagingPathFor(realFile, scratch);
     // A link left at either path would be written through, a FIFO would never open.
-    if (!clearScratchPath(scratch.c_str(), realFile->c_str()) ||
-        !clearScratchPath(staged.c_str(), realFile->c_str()))
+    if (!clearScratchPath(scratch.c_str(), realFile.c_str()) ||
+        !clearScratchPath(staged.c_str(), realFile.c_str()))
         return DeleteOutcome::leftoverInTheWay;
 
-    const DeleteOutcome outcome = filterAndReplace(filter, scratch, staged, *realFile, before,
-                                                   static_cast<off_t>(preview.length));
+    const DeleteOutcome::Value outcome = filterAndReplace(filter, scratch, staged, realFile, before,
+                                                          static_cast<off_t>(preview.length));
     if (outcome != DeleteOutcome::deleted) {
         runCommand(removeCommandLine(scratch, staged));
         return outcome;
     }
-    return syncDirectory(directoryOf(*realFile)) ? DeleteOutcome::deleted
-                                                 : DeleteOutcome::notOnStorage;
+    return syncDirectory(directoryOf(realFile)) ? DeleteOutcome::deleted
+                                                : DeleteOutcome::notOnStorage;
 }
 
-std::string CommandStore::filterCommandLine(std::string_view text) const {
+std::string CommandStore::filterCommandLine(const std::string& text) const {
     return deleteFilterCommandLine(text, paths_.commandFile, paths_.scratchFile);
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The command file's keeper: appending a saved command and deleting one, through the shell
 // commands that do the work and the checks and syncs around them, so that a power cut, a
-// leftover in /tmp or a command file linked to other storage never costs a saved command.
+// leftover in /tmp, another writer or a command file linked to other storage never costs a
+// saved command.
 
 #include <string>
-#include <string_view>
 
 // Where the store's files are: the box's fixed paths, or a test's own.
 struct StorePaths {
@@ -15,48 +15,52 @@ struct StorePaths {
 // The box's command file and scratch file.
 StorePaths boxStorePaths();
 
-enum class SaveOutcome {
-    saved,         // the line is in the command file, on storage
-    noCommandFile, // missing, or not a regular file (a link is followed)
-    appendFailed,  // none of its bytes stays in the file, unless another writer came between
+struct SaveOutcome {
+    enum Value {
+        saved,         // the line is in the command file, on storage
+        noCommandFile, // missing, or not a regular file (a link is followed)
+        appendFailed   // none of its bytes stays in the file, unless another writer came between
+    };
 };
 
-enum class DeleteOutcome {
-    deleted,          // the file without the lines is in place, on storage
-    noCommandFile,    // missing, or not a regular file (a link is followed)
-    tooLong,          // the filter's command line is longer than the shell can be given
-    otherNames,       // the file has hard links, which a replaced file would leave behind
-    notText,          // the file holds a NUL byte, which the shells' filters treat unlike
-    noEqualLine,      // no line of the file equals the text
-    leftoverInTheWay, // something at a scratch path could not be removed
-    nothingFiltered,  // the filter failed, or its output is not the file without the lines
-    changedMeanwhile, // another writer changed the file while it was being filtered
-    notReplaced,      // staging or renaming the filtered file failed
-    notOnStorage,     // a sync failed
+struct DeleteOutcome {
+    enum Value {
+        deleted,          // the file without the lines is in place, on storage
+        noCommandFile,    // missing, or not a regular file (a link is followed)
+        tooLong,          // the filter's command line is longer than the shell can be given
+        otherNames,       // the file has hard links, which a replaced file would leave behind
+        notText,          // the file holds a NUL byte, which the shells' filters treat unlike
+        noEqualLine,      // no line of the file equals the text
+        leftoverInTheWay, // something at a scratch path could not be removed
+        nothingFiltered,  // the filter failed, or its output is not the file without the lines
+        changedMeanwhile, // another writer changed the file while it was being filtered
+        notReplaced,      // staging or renaming the filtered file failed
+        notOnStorage      // a sync failed
+    };
 };
 
 class CommandStore {
   public:
-    explicit CommandStore(StorePaths paths) : paths_(std::move(paths)) {}
+    explicit CommandStore(const StorePaths& paths) : paths_(paths) {}
 
     // Whether text can be saved as one line and later deleted: it holds no line feed, and
     // every command line that carries it is one the shell can be given here (a run's command
     // line is shorter than the filter's). When not, says why on standard error.
-    bool canTake(std::string_view text) const;
+    bool canTake(const std::string& text) const;
 
     // Appends text as the command file's new last line, ending a last line that lacks its
     // line feed first, and syncs the file. A failed append is undone, as far as the bytes
     // after the old end are its own.
-    SaveOutcome append(std::string_view text);
+    SaveOutcome::Value append(const std::string& text);
 
     // Removes every line equal to text. Writes the filter's command line to standard error
     // first. The command file is replaced only by a complete, synced copy, staged beside the
     // file it really is, with that file's mode and owner, so a link to it stays a link, and
     // only when no other writer changed it meanwhile.
-    DeleteOutcome remove(std::string_view text);
+    DeleteOutcome::Value remove(const std::string& text);
 
   private:
-    std::string filterCommandLine(std::string_view text) const;
+    std::string filterCommandLine(const std::string& text) const;
 
     StorePaths paths_;
 };

@@ -11,15 +11,15 @@ console::console() : eWindow(0) {
     cresize(eSize(580, 450));
     setText("Window(console)");
 
-    outputlist = new eListBox<eListBoxEntryText>(this, nullptr, 1,
-                                                 eListBoxEntryText::getEntryHeight(), "eListBox");
+    outputlist = new eListBox<eListBoxEntryText>(this, 0, 1, eListBoxEntryText::getEntryHeight(),
+                                                 "eListBox");
     outputlist->move(ePoint(10, 10));
     outputlist->resize(eSize(560, 390));
     outputlist->setFlags(2);
 
     fill();
 
-    closebutton = new eButton(this, nullptr, 1, "eButton");
+    closebutton = new eButton(this, 0, 1, "eButton");
     closebutton->move(ePoint(240, 410));
     closebutton->resize(eSize(100, 30));
     closebutton->setShortcut("red");
@@ -29,20 +29,17 @@ console::console() : eWindow(0) {
     closebutton->selected.connect(SigC::slot(*this, &eWidget::accept));
 }
 
-console::~console() = default;
+console::~console() {}
 
 void console::fill() {
     // The command may have removed its capture file, or put something other than a regular
     // file there, a link included: the list then stays empty.
-    std::FILE* file = openRegularFile(captureFilePath, AtALink::refuse);
+    std::FILE* file = openRegularFile(captureFilePath, refuseLink);
     if (!file)
         return;
     OutputReader reader(file, outputTextLimit, outputLineLimit);
-    std::string_view chunk;
-    while (reader.next(chunk)) {
-        linetext.assign(chunk);
+    while (reader.next(linetext))
         new eListBoxEntryText(outputlist, linetext);
-    }
     if (reader.wasCut())
         new eListBoxEntryText(outputlist, outputCutNotice);
     std::fclose(file);

@@ -10,7 +10,7 @@ class console : public eWindow {
     // Reads the capture file into the list; an unreadable or missing file, or one that is not a
     // regular file, gives an empty list.
     console();
-    ~console() override;
+    virtual ~console();
 
   private:
     void fill();

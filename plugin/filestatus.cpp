@@ -14,32 +14,36 @@ namespace {
 
 // The kind of file in a mode, as the kernel writes it on every Linux architecture; the C
 // library's S_ISREG and S_ISDIR come with the <sys/stat.h> this file cannot include.
-constexpr std::uint32_t kindBits = 0170000;
-constexpr std::uint32_t regularKind = 0100000;
-constexpr std::uint32_t directoryKind = 0040000;
+const uint32_t kindBits = 0170000;
+const uint32_t regularKind = 0100000;
+const uint32_t directoryKind = 0040000;
 
 #if defined(__NR_fstat64) // 32-bit: the calls that report 64-bit sizes and inode numbers
-using KernelStatus = struct stat64;
-constexpr long statCall = __NR_stat64;
-constexpr long linkStatCall = __NR_lstat64;
-constexpr long descriptorStatCall = __NR_fstat64;
+typedef struct stat64 KernelStatus;
+const long statCall = __NR_stat64;
+const long linkStatCall = __NR_lstat64;
+const long descriptorStatCall = __NR_fstat64;
 #else // 64-bit: the plain calls report them already
-using KernelStatus = struct stat;
-constexpr long statCall = __NR_stat;
-constexpr long linkStatCall = __NR_lstat;
-constexpr long descriptorStatCall = __NR_fstat;
+typedef struct stat KernelStatus;
+const long statCall = __NR_stat;
+const long linkStatCall = __NR_lstat;
+const long descriptorStatCall = __NR_fstat;
 #endif
 
-template <class Argument> std::optional<FileStatus> kernelStatus(long call, Argument argument) {
-    KernelStatus info{};
+template <class Argument> bool kernelStatus(long call, Argument argument, FileStatus& status) {
+    KernelStatus info = KernelStatus();
     if (syscall(call, argument, &info) != 0)
-        return std::nullopt;
-    return FileStatus{
-        static_cast<std::uint32_t>(info.st_mode),      static_cast<std::uint32_t>(info.st_uid),
-        static_cast<std::uint32_t>(info.st_gid),       static_cast<std::uint32_t>(info.st_nlink),
-        static_cast<std::uint64_t>(info.st_dev),       static_cast<std::uint64_t>(info.st_ino),
-        static_cast<std::int64_t>(info.st_size),       static_cast<std::int64_t>(info.st_mtime),
-        static_cast<std::uint32_t>(info.st_mtime_nsec)};
+        return false;
+    status.mode = static_cast<uint32_t>(info.st_mode);
+    status.owner = static_cast<uint32_t>(info.st_uid);
+    status.group = static_cast<uint32_t>(info.st_gid);
+    status.links = static_cast<uint32_t>(info.st_nlink);
+    status.device = static_cast<uint64_t>(info.st_dev);
+    status.inode = static_cast<uint64_t>(info.st_ino);
+    status.size = static_cast<int64_t>(info.st_size);
+    status.modifiedSeconds = static_cast<int64_t>(info.st_mtime);
+    status.modifiedNanoseconds = static_cast<uint32_t>(info.st_mtime_nsec);
+    return true;
 }
 
 } // namespace
@@ -62,14 +66,14 @@ bool FileStatus::unchangedSince(const FileStatus& earlier) const {
            modifiedNanoseconds == earlier.modifiedNanoseconds;
 }
 
-std::optional<FileStatus> statusOf(const char* path) {
-    return kernelStatus(statCall, path);
+bool statusOf(const char* path, FileStatus& status) {
+    return kernelStatus(statCall, path, status);
 }
 
-std::optional<FileStatus> statusOfLink(const char* path) {
-    return kernelStatus(linkStatCall, path);
+bool statusOfLink(const char* path, FileStatus& status) {
+    return kernelStatus(linkStatCall, path, status);
 }
 
-std::optional<FileStatus> statusOf(int fd) {
-    return kernelStatus(descriptorStatCall, fd);
+bool statusOf(int fd, FileStatus& status) {
+    return kernelStatus(descriptorStatCall, fd, status);
 }

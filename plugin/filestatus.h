@@ -1,20 +1,19 @@
 #pragma once
-// What kind of file a path or descriptor is, and its size, owner and identity.
+// What kind of file a path or descriptor is, and its size, owner, identity and age.
 
-#include <cstdint>
-#include <optional>
+#include <stdint.h>
 
 // Wide enough for files over 2 GiB and 64-bit inode numbers on a 32-bit box.
 struct FileStatus {
-    std::uint32_t mode;
-    std::uint32_t owner;
-    std::uint32_t group;
-    std::uint32_t links;
-    std::uint64_t device;
-    std::uint64_t inode;
-    std::int64_t size;
-    std::int64_t modifiedSeconds;
-    std::uint32_t modifiedNanoseconds;
+    uint32_t mode;
+    uint32_t owner;
+    uint32_t group;
+    uint32_t links;
+    uint64_t device;
+    uint64_t inode;
+    int64_t size;
+    int64_t modifiedSeconds;
+    uint32_t modifiedNanoseconds;
 
     bool isRegular() const;
     bool isDirectory() const;
@@ -25,8 +24,9 @@ struct FileStatus {
     bool unchangedSince(const FileStatus& earlier) const;
 };
 
-// The status of what path names, following a symbolic link to what it points at.
-std::optional<FileStatus> statusOf(const char* path);
-// The status of path itself: a symbolic link is reported as a link, never followed.
-std::optional<FileStatus> statusOfLink(const char* path);
-std::optional<FileStatus> statusOf(int fd);
+// Each gives the status into status and returns true, or returns false when there is none.
+// What path names, following a symbolic link to what it points at.
+bool statusOf(const char* path, FileStatus& status);
+// Path itself: a symbolic link is reported as a link, never followed.
+bool statusOfLink(const char* path, FileStatus& status);
+bool statusOf(int fd, FileStatus& status);

@@ -3,21 +3,15 @@
 
 #include <emessage.h>
 
-enum class MessageKind { error, info };
+enum MessageKind { errorMessage, infoMessage };
 
-// Shows the box and runs it until the user closes it, hides it, then runs afterHide while the
-// box still exists (the focus or text step some actions take), and destroys the box.
-template <class AfterHide>
-void showMessage(const eString& message, MessageKind kind, AfterHide afterHide) {
-    const bool error = kind == MessageKind::error;
-    // 129: an error icon and an OK button; 1: an OK button.
-    eMessageBox box(message, error ? "Error" : "Info", error ? 129 : 1, 1, 0);
-    box.show();
-    box.exec();
-    box.hide();
-    afterHide();
-}
+// Shows the box when made, runs it until the user closes it, and hides it. The box is destroyed
+// with this object, so a step that must come after the hide and before the destruction (the
+// focus or text step some actions take) goes in the object's scope.
+class ShownMessage {
+  public:
+    ShownMessage(const eString& message, MessageKind kind);
 
-inline void showMessage(const eString& message, MessageKind kind) {
-    showMessage(message, kind, [] {});
-}
+  private:
+    eMessageBox box;
+};

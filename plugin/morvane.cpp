@@ -20,7 +20,7 @@ void showCommandWindow() {
 }
 
 void reportMissingCommandFile() {
-    showMessage(eString().sprintf("%s not found", commandFilePath), MessageKind::error);
+    ShownMessage(eString().sprintf("%s not found", commandFilePath), errorMessage);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-bool OutputReader::next(std::string_view& chunk) {
+const std::size_t OutputReader::chunkSize;
+
+bool OutputReader::next(std::string& chunk) {
     if (cut)
         return false;
     if (chunksRead == chunkLimit) {
@@ -18,6 +20,6 @@ bool OutputReader::next(std::string_view& chunk) {
     }
     textRead += length;
     ++chunksRead;
-    chunk = std::string_view(buffer, length);
+    chunk.assign(buffer, length);
     return true;
 }

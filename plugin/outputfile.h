@@ -3,20 +3,21 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <string_view>
+#include <string>
 
 class OutputReader {
   public:
-    static constexpr std::size_t chunkSize = 1023;
+    static const std::size_t chunkSize = 1023;
 
-    // Stops after textLimit bytes of text or chunkLimit chunks, whichever comes first.
+    // Stops after maxText bytes of text or maxChunks chunks, whichever comes first.
     OutputReader(std::FILE* input, std::size_t maxText, std::size_t maxChunks)
-        : file(input), textLimit(maxText), chunkLimit(maxChunks) {}
+        : file(input), textLimit(maxText), chunkLimit(maxChunks), textRead(0), chunksRead(0),
+          cut(false) {}
 
-    // The next chunk: up to and including the next line feed, but at most chunkSize bytes.
-    // Its text stops at its first NUL byte. It stays valid until the next call. Returns
-    // false at the end of the file, on a read error, or at a limit.
-    bool next(std::string_view& chunk);
+    // The next chunk, into chunk: up to and including the next line feed, but at most
+    // chunkSize bytes, its text stopping at its first NUL byte. False at the end of the file,
+    // on a read error, or at a limit.
+    bool next(std::string& chunk);
     // Whether reading stopped at a limit with more output left unread.
     bool wasCut() const { return cut; }
 
@@ -24,8 +25,8 @@ class OutputReader {
     std::FILE* file;
     std::size_t textLimit;
     std::size_t chunkLimit;
-    std::size_t textRead = 0;
-    std::size_t chunksRead = 0;
-    bool cut = false;
+    std::size_t textRead;
+    std::size_t chunksRead;
+    bool cut;
     char buffer[chunkSize + 1];
 };

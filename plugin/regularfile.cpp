@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <string>
-
 #include "filestatus.h"
 
 namespace {
@@ -16,8 +14,19 @@ int openWithoutWaiting(const char* path, int access) {
 }
 
 bool isRegular(int fd) {
-    const std::optional<FileStatus> status = statusOf(fd);
-    return status && status->isRegular();
+    FileStatus status;
+    return statusOf(fd, status) && status.isRegular();
+}
+
+// Whether the bytes of the file at offset from, to its end at offset to, are the first bytes
+// of added.
+bool holdsStartOf(int fd, off_t from, off_t to, const std::string& added) {
+    const std::size_t grown = static_cast<std::size_t>(to - from);
+    if (grown > added.size())
+        return false;
+    std::string found(grown, '\0');
+    return pread(fd, &found[0], grown, from) == static_cast<ssize_t>(grown) &&
+           added.compare(0, grown, found) == 0;
 }
 
 } // namespace
@@ -31,12 +40,12 @@ bool canOpenForReading(const char* path) {
 }
 
 std::FILE* openRegularFile(const char* path, AtALink link) {
-    const int fd = openWithoutWaiting(path, O_RDONLY | (link == AtALink::refuse ? O_NOFOLLOW : 0));
+    const int fd = openWithoutWaiting(path, O_RDONLY | (link == refuseLink ? O_NOFOLLOW : 0));
     if (fd < 0)
-        return nullptr;
+        return 0;
     if (!isRegular(fd)) {
         close(fd);
-        return nullptr;
+        return 0;
     }
     std::FILE* file = fdopen(fd, "rb");
     if (!file)
@@ -44,28 +53,24 @@ std::FILE* openRegularFile(const char* path, AtALink link) {
     return file;
 }
 
-std::optional<off_t> regularFileLength(const char* path) {
-    const std::optional<FileStatus> status = statusOf(path);
-    if (!status || !status->isRegular())
-        return std::nullopt;
-    return status->size;
+bool regularFileLength(const char* path, off_t& length) {
+    FileStatus status;
+    if (!statusOf(path, status) || !status.isRegular())
+        return false;
+    length = static_cast<off_t>(status.size);
+    return true;
 }
 
-void undoAppend(const char* path, off_t length, std::string_view added) {
+void undoAppend(const char* path, off_t length, const std::string& added) {
     const int fd = openWithoutWaiting(path, O_RDWR);
     if (fd < 0)
         return; // gone, or not writable: then nothing was appended either
-    const std::optional<FileStatus> status = statusOf(fd);
-    if (!status || !status->isRegular() || status->size <= length) {
+    FileStatus status;
+    if (!statusOf(fd, status) || !status.isRegular() || status.size <= length) {
         close(fd);
         return;
     }
-    const std::size_t grown = static_cast<std::size_t>(status->size - length);
-    std::string found(grown <= added.size() ? grown : 0, '\0');
-    const bool onlyOurs = grown <= added.size() &&
-                          pread(fd, found.data(), grown, length) == static_cast<ssize_t>(grown) &&
-                          added.compare(0, grown, found) == 0;
-    if (!onlyOurs)
+    if (!holdsStartOf(fd, length, static_cast<off_t>(status.size), added))
         std::fputs((std::string("morvane: the command file changed while a line was appended; "
                                 "left as it is: ") +
                     path + "\n")

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <optional>
 #include <string>
 
 #include "filestatus.h"
@@ -19,16 +18,16 @@ bool cannotRemove(const char* path) {
 } // namespace
 
 bool clearScratchPath(const char* path, const char* kept) {
-    const std::optional<FileStatus> leftover = statusOfLink(path);
-    if (!leftover)
+    FileStatus leftover;
+    if (!statusOfLink(path, leftover))
         return errno == ENOENT || cannotRemove(path);
-    const std::optional<FileStatus> keptFile = statusOf(kept);
-    if (keptFile && leftover->sameFileAs(*keptFile)) {
+    FileStatus keptFile;
+    if (statusOf(kept, keptFile) && leftover.sameFileAs(keptFile)) {
         const std::string message =
             std::string("morvane: the leftover ") + path + " is the command file; kept\n";
         std::fputs(message.c_str(), stderr);
         return false;
     }
     // A directory goes only when empty: its content is not ours to judge.
-    return (leftover->isDirectory() ? rmdir(path) : unlink(path)) == 0 || cannotRemove(path);
+    return (leftover.isDirectory() ? rmdir(path) : unlink(path)) == 0 || cannotRemove(path);
 }

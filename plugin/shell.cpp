@@ -15,7 +15,7 @@
 #include "regularfile.h"
 #include "scratchpath.h"
 
-shell::shell() : eWindow(0) {
+shell::shell() : eWindow(0), runcmd(0), savecmd(0) {
     const int fontSize = eSkin::getActive()->queryValue(fontSizeName, defaultFontSize);
     cmove(ePoint(220, 150));
     cresize(eSize(300, 320));
@@ -26,12 +26,12 @@ shell::shell() : eWindow(0) {
     availlabel->move(ePoint(110, 10));
     availlabel->resize(eSize(100, fontSize + 10));
 
-    commandlist = new eComboBox(this, 10, nullptr, 1, "eComboBox");
+    commandlist = new eComboBox(this, 10, 0, 1, "eComboBox");
     commandlist->loadDeco();
     commandlist->move(ePoint(10, 40));
     commandlist->resize(eSize(280, fontSize + 15));
 
-    delbutton = new eButton(this, nullptr, 1, "eButton");
+    delbutton = new eButton(this, 0, 1, "eButton");
     delbutton->move(ePoint(40, 90));
     delbutton->resize(eSize(220, fontSize + 10));
     delbutton->loadDeco();
@@ -43,20 +43,20 @@ shell::shell() : eWindow(0) {
     newlabel->move(ePoint(130, 140));
     newlabel->resize(eSize(100, fontSize + 10));
 
-    commandinput = new eTextInputField(this, nullptr, nullptr, "eNumber");
+    commandinput = new eTextInputField(this, 0, 0, "eNumber");
     commandinput->move(ePoint(10, 170));
     commandinput->resize(eSize(280, fontSize + 15));
     commandinput->setVisibleChars(40);
     commandinput->loadDeco();
 
-    savebutton = new eButton(this, nullptr, 1, "eButton");
+    savebutton = new eButton(this, 0, 1, "eButton");
     savebutton->move(ePoint(40, 220));
     savebutton->resize(eSize(220, fontSize + 10));
     savebutton->loadDeco();
     savebutton->setText("new Entry save");
     savebutton->selected.connect(SigC::slot(*this, &shell::saveselected));
 
-    runbutton = new eButton(this, nullptr, 1, "eButton");
+    runbutton = new eButton(this, 0, 1, "eButton");
     runbutton->move(ePoint(100, 280));
     runbutton->resize(eSize(100, fontSize + 10));
     runbutton->setShortcut("green");
@@ -68,15 +68,15 @@ shell::shell() : eWindow(0) {
     listfeld();
 }
 
-shell::~shell() = default;
+shell::~shell() {}
 
 namespace {
 
 // The command of an entry of the command list: its key, the copy listfeld made of its text.
 // The notice that the list was cut has none.
 const char* commandOf(const eListBoxEntryText* entry) {
-    const eString* key = entry ? static_cast<const eString*>(entry->getKey()) : nullptr;
-    return key ? key->c_str() : nullptr;
+    const eString* key = entry ? static_cast<const eString*>(entry->getKey()) : 0;
+    return key ? key->c_str() : 0;
 }
 
 } // namespace
@@ -87,19 +87,18 @@ void shell::listfeld() {
     // the list stays empty.
     if (!file)
         return;
-    eListBoxEntryText* first = nullptr;
+    eListBoxEntryText* first = 0;
     CommandListReader reader(file, commandListByteLimit, commandListLineLimit);
-    std::string_view command;
-    while (reader.next(command)) {
-        linetext.assign(command);
-        auto* entry =
+    while (reader.next(linetext)) {
+        eListBoxEntryText* entry =
             new eListBoxEntryText(commandlist->getList(), linetext, keycopies.add(linetext));
         if (!first)
             first = entry;
     }
     // The notice has no key, so no action takes it for a command.
     if (reader.wasCut()) {
-        auto* notice = new eListBoxEntryText(commandlist->getList(), commandListCutNotice);
+        eListBoxEntryText* notice =
+            new eListBoxEntryText(commandlist->getList(), commandListCutNotice);
         if (!first)
             first = notice;
     }
@@ -120,7 +119,7 @@ void shell::delselected() {
     if (runcmd) {
         CommandStore store(boxStorePaths());
         if (store.remove(runcmd) == DeleteOutcome::deleted)
-            showMessage("Entry deleted", MessageKind::info);
+            ShownMessage("Entry deleted", infoMessage);
     }
     refresh();
 }
@@ -136,7 +135,10 @@ void shell::saveselected() {
     // it runs (canTake says why on standard error). The trial run is a real run, with its
     // output going to the host's streams.
     if (!store.canTake(savecmd) || runCommand(savecmd) != 0) {
-        showMessage("Command not found", MessageKind::error, [this] { setFocus(commandinput); });
+        {
+            const ShownMessage shown("Command not found", errorMessage);
+            setFocus(commandinput);
+        }
         refresh();
         return;
     }
@@ -144,7 +146,10 @@ void shell::saveselected() {
         refresh();
         return;
     }
-    showMessage("command save", MessageKind::info, [this] { commandinput->setText(""); });
+    {
+        const ShownMessage shown("command save", infoMessage);
+        commandinput->setText("");
+    }
     refresh();
 }
 
@@ -169,7 +174,8 @@ void shell::runselected() {
         show();
     } else {
         // The box goes after the close, as the window stays hidden and its loop ends.
-        showMessage("Command not found", MessageKind::error, [this] { close(0); });
+        const ShownMessage shown("Command not found", errorMessage);
+        close(0);
     }
     runCommand(removeCaptureCommand);
 }

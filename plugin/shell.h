@@ -12,7 +12,7 @@
 class shell : public eWindow {
   public:
     shell();
-    ~shell() override;
+    virtual ~shell();
 
   private:
     // Fills the command list from the command file and makes its first entry current.
@@ -30,8 +30,8 @@ class shell : public eWindow {
     eButton* delbutton;
     eComboBox* commandlist;
     eTextInputField* commandinput;
-    const char* runcmd = nullptr;
-    const char* savecmd = nullptr;
+    const char* runcmd;
+    const char* savecmd;
     eString linetext;
     // The key of every entry in the command list but the cut notice.
     KeyCopies keycopies;

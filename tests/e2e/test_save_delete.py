@@ -259,6 +259,21 @@ FILTER_SUFFIX = b" /var/kovrin/config/morvane.cfg > /tmp/morvane.temp"
 ARGUMENT_LIMIT = 128 * 1024  # the kernel's limit for one argument, its NUL included
 
 
+def save_delete_then_refuse_one_byte_more(box, longest):
+    """Saves longest, a command that touches /tmp/ran, selects it and deletes it; then tries
+    to save one byte more, which must be refused before it runs. Returns the run."""
+    keys = (f"{TO_INPUT} {type_text(longest)} {TO_SAVE} ok ok up up up right {TO_DELETE} ok ok "
+            f"{TO_DELETE} {type_text(longest + b'x')} {TO_SAVE} ok ok exit")
+    run = box.run_typed(keys.encode() + b"\n", timeout=300)
+    assert run.status == DONE, run.stderr[-2000:]
+    assert boxes(run.screens) == [SAVED, DELETED, NOT_FOUND]
+    assert box.read_commands() == b"ls\n"
+    # The refused text never ran: only the saved one's trial run touched the file.
+    (box.root / "tmp/ran").unlink()
+    assert box.leftovers() == []
+    return run
+
+
 def test_the_longest_text_a_save_takes_can_be_deleted_and_a_longer_one_never_runs(
         any_shell_sandbox):
     box = any_shell_sandbox
@@ -266,21 +281,11 @@ def test_the_longest_text_a_save_takes_can_be_deleted_and_a_longer_one_never_run
     start = b"touch /tmp/ran #"
     longest = start + b"x" * (ARGUMENT_LIMIT - 1 - len(FILTER_PREFIX) - len(FILTER_SUFFIX)
                               - 2 - len(start))
-    too_long = longest + b"x"
-    # Save the longest, select it and delete it; then try one byte more.
-    keys = (f"{TO_INPUT} {type_text(longest)} {TO_SAVE} ok ok up up up right {TO_DELETE} ok ok "
-            f"{TO_DELETE} {type_text(too_long)} {TO_SAVE} ok ok exit")
-    run = box.run_typed(keys.encode() + b"\n", timeout=300)
-    assert run.status == DONE, run.stderr[-2000:]
-    assert boxes(run.screens) == [SAVED, DELETED, NOT_FOUND]
-    assert box.read_commands() == b"ls\n"
+    run = save_delete_then_refuse_one_byte_more(box, longest)
     assert run.stderr.count(FILTER_PREFIX + b"'" + longest + b"'" + FILTER_SUFFIX) == 1
-    # The refused text never ran: only the saved one's trial run touched the file.
-    (box.root / "tmp/ran").unlink()
-    assert box.leftovers() == []
     last = run.screens[-1]
     assert focused(last) == "eTextInputField"
-    assert input_text(last).encode() == too_long
+    assert input_text(last).encode() == longest + b"x"
 
 
 # Under a stack limit of 512 KiB or less (and on old kernels), one limit of 128 KiB covers
@@ -313,13 +318,4 @@ def test_under_a_small_stack_the_longest_text_a_save_takes_can_be_deleted(any_sh
     # The environment counts: the limit is below one argument's, and within the kernel's.
     assert most < ARGUMENT_LIMIT - 1
     assert most <= shell_start_room({**os.environ, **box.env})
-    longest = probe[:len(probe) - (needed - most)]
-    too_long = longest + b"x"
-    keys = (f"{TO_INPUT} {type_text(longest)} {TO_SAVE} ok ok up up up right {TO_DELETE} ok ok "
-            f"{TO_DELETE} {type_text(too_long)} {TO_SAVE} ok ok exit")
-    run = box.run_typed(keys.encode() + b"\n", timeout=300)
-    assert run.status == DONE, run.stderr[-2000:]
-    assert boxes(run.screens) == [SAVED, DELETED, NOT_FOUND]
-    assert box.read_commands() == b"ls\n"
-    (box.root / "tmp/ran").unlink()  # the saved text's trial run; the refused one never ran
-    assert box.leftovers() == []
+    save_delete_then_refuse_one_byte_more(box, probe[:len(probe) - (needed - most)])

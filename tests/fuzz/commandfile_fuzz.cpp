@@ -44,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     requireCall(file != nullptr, "opening the input");
     {
         CommandListReader reader(file, maxBytes, maxLines);
-        std::string_view command;
+        std::string command;
         while (reader.next(command))
-            entries.emplace_back(command);
+            entries.push_back(command);
         cut = reader.wasCut();
     }
     std::fclose(file);
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool ended = start + line.size() < content.size();
         file = openMemory(content);
         requireCall(file != nullptr, "opening the input for a line");
-        require(holdsLineFrom(file, static_cast<off_t>(start), line) || !ended,
+        require(holdsLineFrom(file, static_cast<off_t>(start), std::string(line)) || !ended,
                 "each line ended by a line feed is found from its start");
         std::fclose(file);
         start += line.size() + 1;

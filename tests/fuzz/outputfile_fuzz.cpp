@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     requireCall(file != nullptr, "opening the input");
     OutputReader reader(file, textLimit, chunkLimit);
     std::vector<std::string> entries;
-    std::string_view chunk;
+    std::string chunk;
     while (reader.next(chunk))
         entries.emplace_back(chunk);
     const bool cut = reader.wasCut();

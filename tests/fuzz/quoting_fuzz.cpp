@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "commandlines.h"
@@ -62,8 +61,8 @@ std::optional<std::string> outputOf(std::vector<const char*> argv) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    if (text.find('\0') != std::string_view::npos)
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    if (text.find('\0') != std::string::npos)
         return 0;
     const std::string script = "printf %s " + quoteForShell(text);
     const std::vector<std::vector<const char*>> shells = {

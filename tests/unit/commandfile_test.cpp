@@ -33,9 +33,9 @@ Listed readAll(const std::string& content, std::size_t maxBytes = noLimit,
         return listed;
     }
     CommandListReader reader(file, maxBytes, maxLines);
-    std::string_view command;
+    std::string command;
     while (reader.next(command))
-        listed.commands.emplace_back(command);
+        listed.commands.push_back(command);
     listed.cut = reader.wasCut();
     std::fclose(file);
     return listed;

@@ -155,7 +155,7 @@ struct LeftoverCase {
     const char* name;  // the test's name
     const char* where; // relative to the test's root
     Leftover leftover;
-    DeleteOutcome outcome;
+    DeleteOutcome::Value outcome;
 };
 
 void PrintTo(const LeftoverCase& row, std::ostream* out) {
@@ -210,7 +210,7 @@ TEST_F(CommandStoreTest, DeleteOutcomes) {
     struct Case {
         const char* name;
         std::string before, removed;
-        DeleteOutcome outcome;
+        DeleteOutcome::Value outcome;
         std::string after;
     };
     const std::vector<Case> cases = {
@@ -262,7 +262,7 @@ TEST_F(CommandStoreTest, ACommandFileKeptUnderAScratchNameIsNeverRemoved) {
     struct Case {
         const char* name;
         const char* target; // what the command file links to, relative to config/
-        DeleteOutcome outcome;
+        DeleteOutcome::Value outcome;
     };
     const std::vector<Case> cases = {
         // Staged under another name beside it, then replaced as usual.
@@ -397,7 +397,7 @@ TEST_F(CommandStoreTest, ADeleteGivesWayToAnotherWriter) {
     const std::string path = std::getenv("PATH");
     setenv("PATH", (at("bin") + ":" + path).c_str(), 1);
     write("config/morvane.cfg", "a\nb\n");
-    const DeleteOutcome outcome = store().remove("a");
+    const DeleteOutcome::Value outcome = store().remove("a");
     setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(outcome, DeleteOutcome::changedMeanwhile);
     EXPECT_EQ(read("config/morvane.cfg"), "a\nb\nother\n");

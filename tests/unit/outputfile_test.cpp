@@ -24,7 +24,7 @@ Read readAll(const std::string& content, std::size_t textLimit, std::size_t chun
         return read;
     }
     OutputReader reader(file, textLimit, chunkLimit);
-    std::string_view chunk;
+    std::string chunk;
     while (reader.next(chunk))
         read.chunks.emplace_back(chunk);
     read.cut = reader.wasCut();

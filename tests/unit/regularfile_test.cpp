@@ -73,7 +73,8 @@ TEST_F(RegularFile, OnlyARegularFileIsOpenedAndNothingWaits) {
         EXPECT_EQ(opened != nullptr, c.regular);
         if (opened)
             std::fclose(opened);
-        EXPECT_EQ(regularFileLength(c.path.c_str()).has_value(), c.regular);
+        off_t length;
+        EXPECT_EQ(regularFileLength(c.path.c_str(), length), c.regular);
     }
 }
 
@@ -121,11 +122,13 @@ TEST_F(RegularFile, AFileOver2GiBIsARegularFileThatOpensAndReads) {
     ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
     close(fd);
 
-    const std::optional<FileStatus> status = statusOf(big.c_str());
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(status->isRegular());
-    EXPECT_EQ(status->size, size);
-    EXPECT_EQ(regularFileLength(big.c_str()), static_cast<off_t>(size));
+    FileStatus status;
+    ASSERT_TRUE(statusOf(big.c_str(), status));
+    EXPECT_TRUE(status.isRegular());
+    EXPECT_EQ(status.size, size);
+    off_t length = 0;
+    EXPECT_TRUE(regularFileLength(big.c_str(), length));
+    EXPECT_EQ(length, static_cast<off_t>(size));
     EXPECT_TRUE(lastLineUnterminated(big.c_str())); // it ends in zeros
 
     std::FILE* commands = openRegularFile(big.c_str());
@@ -133,7 +136,7 @@ TEST_F(RegularFile, AFileOver2GiBIsARegularFileThatOpensAndReads) {
     {
         // The zeros make one line of 3 GiB: the list stops before it.
         CommandListReader reader(commands, commandListByteLimit, commandListLineLimit);
-        std::string_view command;
+        std::string command;
         ASSERT_TRUE(reader.next(command));
         EXPECT_EQ(command, "echo first");
         EXPECT_FALSE(reader.next(command));
@@ -141,10 +144,10 @@ TEST_F(RegularFile, AFileOver2GiBIsARegularFileThatOpensAndReads) {
     }
     std::fclose(commands);
 
-    std::FILE* output = openRegularFile(big.c_str(), AtALink::refuse);
+    std::FILE* output = openRegularFile(big.c_str(), refuseLink);
     ASSERT_NE(output, nullptr);
     OutputReader reader(output, 100, 10);
-    std::string_view chunk;
+    std::string chunk;
     ASSERT_TRUE(reader.next(chunk));
     EXPECT_EQ(chunk, firstLine);
     std::fclose(output);
@@ -158,9 +161,10 @@ TEST_F(RegularFile, ALinkIsFollowedOnlyWhereAsked) {
     EXPECT_NE(followed, nullptr);
     if (followed)
         std::fclose(followed);
-    EXPECT_EQ(openRegularFile(link.c_str(), AtALink::refuse), nullptr);
-    const std::optional<FileStatus> itself = statusOfLink(link.c_str());
-    ASSERT_TRUE(itself.has_value());
-    EXPECT_FALSE(itself->isRegular());
-    EXPECT_TRUE(statusOf(link.c_str())->sameFileAs(*statusOf(target.c_str())));
+    EXPECT_EQ(openRegularFile(link.c_str(), refuseLink), nullptr);
+    FileStatus itself, throughLink, real;
+    ASSERT_TRUE(statusOfLink(link.c_str(), itself));
+    EXPECT_FALSE(itself.isRegular());
+    ASSERT_TRUE(statusOf(link.c_str(), throughLink) && statusOf(target.c_str(), real));
+    EXPECT_TRUE(throughLink.sameFileAs(real));
 }
