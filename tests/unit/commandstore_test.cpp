@@ -147,8 +147,6 @@ const Leftover device = [](const std::string& path, const std::string&) {
     ASSERT_EQ(mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
 };
 
-} // namespace
-
 // A delete with a leftover at one of its scratch paths. Each row is a test of its own, so a
 // row that cannot run here (a device needs root) skips itself alone.
 struct LeftoverCase {
@@ -161,6 +159,8 @@ struct LeftoverCase {
 void PrintTo(const LeftoverCase& row, std::ostream* out) {
     *out << row.name;
 }
+
+} // namespace
 
 class DeleteOverALeftover : public CommandStoreTest,
                             public ::testing::WithParamInterface<LeftoverCase> {};
