@@ -29,6 +29,7 @@
 #include "screenmodel.h"
 #include "shell.h"
 #include "summary.h"
+#include "widgetview.h"
 
 namespace {
 
@@ -64,9 +65,9 @@ std::vector<std::string> readLines(const char* path) {
 }
 
 std::size_t entriesOf(const eWidget& window) {
-    for (const eWidget* child : window.getChildren())
+    for (const eWidget* child : WidgetView::children(window))
         if (auto* list = dynamic_cast<const eListBoxBase*>(child))
-            return list->getEntries().size();
+            return WidgetView::entryCount(*list);
     return 0;
 }
 
@@ -167,7 +168,8 @@ void screenDump(benchmark::State& state) {
     ListScreen screen(static_cast<int>(state.range(0)));
     std::ofstream discard("/dev/null");
     for (auto _ : state)
-        writeScreen(discard, render::currentScreen(), screen.shown().getText(), 1);
+        writeScreen(discard, render::currentScreen(render::Lists::everyEntry),
+                    screen.shown().getText(), 1);
 }
 
 // The picture: the screen model, then Cairo drawing it, as --screenshot does before writing.
@@ -183,7 +185,7 @@ void screenPicture(benchmark::State& state) {
                                                           render::Screen::height);
     cairo_t* cr = cairo_create(surface);
     for (auto _ : state) {
-        painter->paint(cr, render::currentScreen());
+        painter->paint(cr, render::currentScreen(render::Lists::rowsInView));
         cairo_surface_flush(surface);
     }
     cairo_destroy(cr);
