@@ -312,3 +312,26 @@ TEST(Text, StepsBackByWholeCharacters) {
     for (const auto& [whole, count, last] : cases)
         EXPECT_EQ(text::lastCharacters(whole, count), last) << text::quoted(whole);
 }
+
+TEST(Text, StepsForwardByWholeCharacters) {
+    // text -> the length and code point of its first character; length 0 for a byte that is
+    // neither ASCII nor the start of a valid UTF-8 sequence
+    const std::tuple<std::string, std::size_t, char32_t> cases[] = {
+        {"a", 1, U'a'},
+        {std::string(1, '\0'), 1, U'\0'},
+        {"\xc3\xa9", 2, U'\u00e9'},
+        {"\xe2\x82\xac", 3, U'\u20ac'},
+        {"\xf0\x9f\x93\xba", 4, U'\U0001f4fa'},
+        {"\xf4\x8f\xbf\xbf", 4, U'\U0010ffff'},
+        {"\xa9", 0, 0},             // a continuation byte alone
+        {"\xc0\xaf", 0, 0},         // overlong
+        {"\xed\xa0\x80", 0, 0},     // surrogate
+        {"\xf4\x90\x80\x80", 0, 0}, // past U+10FFFF
+        {"\xe2\x82", 0, 0},         // cut short
+    };
+    for (const auto& [text, length, codePoint] : cases) {
+        const text::Character character = text::characterAt(text, 0);
+        EXPECT_EQ(character.length, length) << text::quoted(text);
+        EXPECT_EQ(character.codePoint, codePoint) << text::quoted(text);
+    }
+}
