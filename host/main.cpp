@@ -114,7 +114,7 @@ ExitStatus openKeys(const HostOptions& options, const Records& records, Keys& ke
 
 // What the host does each time a window waits for a key: counts the screen, notes the heap in
 // use, draws the terminal, and writes the screen to the dump and as a picture.
-std::function<void(const eWidget&)> waitObserver(Records& records, TerminalUi* terminal) {
+std::function<void(const eWidget&)> makeWaitObserver(Records& records, TerminalUi* terminal) {
     return [&records, terminal](const eWidget& waiting) {
         records.lastWaiting = &waiting;
         ++records.screens;
@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
     }
 
     Desktop& desktop = Desktop::instance();
-    desktop.setWaitObserver(waitObserver(records, keys.terminal.get()));
+    desktop.setWaitObserver(makeWaitObserver(records, keys.terminal.get()));
     desktop.setExhaustedHandler([](const eWidget& waiting) {
         std::cerr << "morvane-host: no keys left while \"" << waiting.getText()
                   << "\" waits for a key\n";
