@@ -209,7 +209,7 @@ void paintListBox(cairo_t* cr, const Element& element) {
         const std::size_t index = rows.first + i;
         const Rect row{r.x, r.y + static_cast<int>(i) * element.rowHeight, r.width,
                        element.rowHeight};
-        const bool marked = index == element.list.marked;
+        const bool marked = index == element.list->marked;
         if (marked)
             fill(cr, row, element.focused ? currentFill : currentUnfocusedFill);
         writeText(cr, fitted(cr, render::rowText(element, index), row.width - 2 * padding),

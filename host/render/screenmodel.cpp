@@ -24,19 +24,19 @@ Rect rectOf(ePoint at, eSize size) {
     return Rect{at.x, at.y, size.width, size.height};
 }
 
-ListEntries copyEntries(const eListBoxBase& list, std::size_t marked, Lists lists,
-                        const Rect& rect) {
-    ListEntries copy;
-    copy.size = WidgetView::entryCount(list);
-    copy.marked = std::min(marked, copy.size);
+std::shared_ptr<const ListEntries> copyEntries(const eListBoxBase& list, std::size_t marked,
+                                               Lists lists, const Rect& rect) {
+    auto copy = std::make_shared<ListEntries>();
+    copy->size = WidgetView::entryCount(list);
+    copy->marked = std::min(marked, copy->size);
     const Rows rows = lists == Lists::everyEntry
-                          ? Rows{0, copy.size}
-                          : visibleRows(copy.size, copy.marked, mostRowsShown(rect));
-    copy.first = rows.first;
-    copy.copied.reserve(rows.count);
+                          ? Rows{0, copy->size}
+                          : visibleRows(copy->size, copy->marked, mostRowsShown(rect));
+    copy->first = rows.first;
+    copy->copied.reserve(rows.count);
     for (std::size_t index = rows.first; index < rows.first + rows.count; ++index) {
         const eListBoxEntry& entry = WidgetView::entry(list, index);
-        copy.copied.push_back(Entry{entry.getText(), entry.getKey() != nullptr});
+        copy->copied.push_back(Entry{entry.getText(), entry.getKey() != nullptr});
     }
     return copy;
 }
@@ -111,26 +111,12 @@ Tone toneOf(const Widget& window) {
     return window.boxFlags & messageflags::errorIcon ? Tone::error : Tone::info;
 }
 
-// The run of a widget's entries that a painter can show in rect.
-ListEntries entriesInView(const ListEntries& entries, const Rect& rect) {
-    const Rows rows = visibleRows(entries.size, entries.marked, mostRowsShown(rect));
-    ListEntries inView;
-    inView.size = entries.size;
-    inView.marked = entries.marked;
-    inView.first = rows.first;
-    inView.copied.reserve(rows.count);
-    for (std::size_t index = rows.first; index < rows.first + rows.count; ++index)
-        inView.copied.push_back(entries.at(index));
-    return inView;
-}
-
 Element listElement(const Widget& widget, const Rect& clip) {
     Element element;
     element.kind = Element::Kind::listBox;
     element.rect = widget.rect;
     element.clip = clip;
-    if (widget.list)
-        element.list = entriesInView(*widget.list, widget.rect);
+    element.list = widget.list;
     element.rowHeight = std::max(1, widget.rowHeight);
     return element;
 }
@@ -261,7 +247,9 @@ Rows visibleRows(std::size_t entries, std::size_t marked, std::size_t capacity) 
 }
 
 Rows visibleRows(const Element& list, std::size_t capacity) {
-    return visibleRows(list.list.size, list.list.marked,
+    if (!list.list)
+        return {0, 0};
+    return visibleRows(list.list->size, list.list->marked,
                        std::min(capacity, mostRowsShown(list.rect)));
 }
 
@@ -270,7 +258,7 @@ std::size_t rowCapacity(const Element& list) {
 }
 
 std::string rowText(const Element& list, std::size_t index) {
-    return text::visible(text::withoutLineEnd(list.list.at(index).text), limitFor(list.rect));
+    return text::visible(text::withoutLineEnd(list.list->at(index).text), limitFor(list.rect));
 }
 
 } // namespace render

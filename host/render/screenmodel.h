@@ -8,7 +8,7 @@
 // widgets change or go.
 
 #include <cstddef>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +37,8 @@ struct Entry {
 };
 
 // Entries of a list, copied: every entry, or the run of them around the marked one that a
-// painter can show (see currentScreen).
+// painter can show (see currentScreen). A widget and its element share one copy, which no one
+// changes.
 struct ListEntries {
     std::size_t size = 0;  // how many entries the list has
     std::size_t first = 0; // the index in the list of copied.front()
@@ -81,8 +82,9 @@ struct Widget {
     int boxFlags = 0;
     int defaultButton = 0;
     int timeout = 0;
-    // A list box, a combo box's list or a drop-down: its entries, flags and row height.
-    std::optional<ListEntries> list;
+    // A list box, a combo box's list or a drop-down: its entries (null for other widgets),
+    // flags and row height.
+    std::shared_ptr<const ListEntries> list;
     int listFlags = 0;
     int rowHeight = 1;
 };
@@ -98,8 +100,8 @@ struct Element {
     bool keyFocus = false; // the focus of the window that gets the keys: keys go to it
     Shortcut shortcut = Shortcut::none;
     Tone tone = Tone::window;
-    // A list box's rows: the run of entries a painter can show, and the row height.
-    ListEntries list;
+    // A list box's entries, as its widget holds them, and the row height.
+    std::shared_ptr<const ListEntries> list;
     int rowHeight = 1;
 };
 

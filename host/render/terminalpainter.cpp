@@ -279,7 +279,7 @@ class Painter {
             const std::size_t index = rows.first + i;
             const int line = block.top + static_cast<int>(i);
             Style row = look;
-            if (index == element.list.marked)
+            if (index == element.list->marked)
                 row = element.focused ? style(blackOnCyan, A_REVERSE) : style(blackOnWhite, A_BOLD);
             fill(Cells{block.left, line, block.right, line + 1}, row);
             put(line, block.left + 1, block.right - 1, glyphs(render::rowText(element, index)),
