@@ -71,7 +71,8 @@ eComboBox::eComboBox(eWidget* parent, int openEntries, eLabel* descr, int takefo
     const CallTrace call(CallTrace::Construction{}, WidgetView::id(*this), "eComboBox",
                          tracedWidget(parent), openEntries, tracedWidget(descr), takefocus, deco);
     // The list belongs to no window: it is a part of this combo box, and calls on it are
-    // traced as calls on the combo box.
+    // traced as calls on the combo box. Made while this constructor's call is traced, its own
+    // construction is not.
     list_ = new eListBox<eListBoxEntryText>(nullptr, nullptr, 0);
     list_->owner_ = this;
 }

@@ -4,7 +4,6 @@
 
 #include "calltrace.h"
 #include "desktop.h"
-#include "erckey.h"
 #include "modalloop.h"
 #include "screengeometry.h"
 
