@@ -30,6 +30,7 @@
 #include "screenmodel.h"
 #include "shell.h"
 #include "summary.h"
+#include "widgetview.h"
 
 namespace {
 
@@ -68,11 +69,12 @@ std::vector<std::string> readLines(const char* path) {
 
 // The output lines an output window lists: its entries but the notice that the output was cut.
 std::size_t outputLinesOf(const eWidget& window) {
-    for (const eWidget* child : window.getChildren())
+    for (const eWidget* child : WidgetView::children(window))
         if (auto* list = dynamic_cast<const eListBoxBase*>(child)) {
-            const std::vector<eListBoxEntry*>& entries = list->getEntries();
-            const bool cut = !entries.empty() && entries.back()->getText() == outputCutNotice;
-            return entries.size() - (cut ? 1 : 0);
+            const std::size_t count = WidgetView::entryCount(*list);
+            const bool cut =
+                count > 0 && WidgetView::entry(*list, count - 1).getText() == outputCutNotice;
+            return count - (cut ? 1 : 0);
         }
     return 0;
 }
@@ -174,7 +176,8 @@ void screenDump(benchmark::State& state) {
     ListScreen screen(static_cast<int>(state.range(0)));
     std::ofstream discard("/dev/null");
     for (auto _ : state)
-        writeScreen(discard, render::currentScreen(), screen.shown().getText(), 1);
+        writeScreen(discard, render::currentScreen(render::Lists::everyEntry),
+                    screen.shown().getText(), 1);
 }
 
 // The picture: the screen model, then Cairo drawing it, as --screenshot does before writing.
@@ -190,7 +193,7 @@ void screenPicture(benchmark::State& state) {
                                                           render::Screen::height);
     cairo_t* cr = cairo_create(surface);
     for (auto _ : state) {
-        painter->paint(cr, render::currentScreen());
+        painter->paint(cr, render::currentScreen(render::Lists::rowsInView));
         cairo_surface_flush(surface);
     }
     cairo_destroy(cr);

@@ -7,13 +7,13 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 
 #include "calltrace.h"
 #include "childsignals.h"
 #include "desktop.h"
-#include "eskin.h"
 #include "ewidget.h"
 #include "heapusage.h"
 #include "hostoptions.h"
@@ -58,6 +58,89 @@ bool openOutput(const std::string& path, std::ofstream& stream) {
     return true;
 }
 
+// What the host writes while the plug-in runs, and what it keeps of the windows that waited.
+struct Records {
+    std::ofstream dump, trace, heap;
+    std::unique_ptr<Screenshots> screenshots;
+    bool screenshotFailed = false;
+    int screens = 0; // how many times a window waited for a key
+    const eWidget* lastWaiting = nullptr;
+};
+
+// Where the keys come from: whichever of these openKeys made.
+struct Keys {
+    std::unique_ptr<ScriptedKeys> script;
+    std::unique_ptr<TerminalUi> terminal;
+    std::unique_ptr<TypedKeys> typed;
+
+    KeySource* source() const {
+        if (script)
+            return script.get();
+        if (terminal)
+            return terminal.get();
+        return typed.get();
+    }
+};
+
+// Chooses where the keys come from: the script of --keys; else, when standard input is a
+// terminal, the person at it, who sees the screen drawn there while what the host and the
+// commands write goes to a log in the sandbox; else key lines on standard input, each read
+// after the last screen is written to standard output. Returns done, or the exit status of a
+// mistake with error set.
+ExitStatus openKeys(const HostOptions& options, const Records& records, Keys& keys,
+                    std::string& error) {
+    if (options.keys) {
+        KeyScript script = parseKeyScript(*options.keys);
+        if (!script.error.empty()) {
+            error = "--keys: " + script.error;
+            return usage;
+        }
+        keys.script = std::make_unique<ScriptedKeys>(std::move(script.keys));
+    } else if (isatty(STDIN_FILENO)) {
+        const std::string log = (options.root.empty() ? "." : options.root) + "/morvane.log";
+        keys.terminal = TerminalUi::open(log, error);
+    } else {
+        keys.typed = TypedKeys::fromStandardInput(
+            [&records] {
+                if (records.lastWaiting)
+                    writeScreen(std::cout, render::currentScreen(render::Lists::everyEntry),
+                                records.lastWaiting->getText(), records.screens);
+                std::cout << "keys> " << std::flush;
+            },
+            error);
+    }
+    return keys.source() ? done : failed;
+}
+
+// What the host does each time a window waits for a key: counts the screen, notes the heap in
+// use, draws the terminal, and writes the screen to the dump and as a picture.
+std::function<void(const eWidget&)> makeWaitObserver(Records& records, TerminalUi* terminal) {
+    return [&records, terminal](const eWidget& waiting) {
+        records.lastWaiting = &waiting;
+        ++records.screens;
+        if (records.heap.is_open())
+            records.heap << heapInUse() << std::endl;
+        if (terminal)
+            terminal->draw();
+        if (!records.dump.is_open() && !records.screenshots)
+            return;
+        // The dump writes every entry of every list; a picture, only the rows it shows.
+        const render::Screen screen = render::currentScreen(
+            records.dump.is_open() ? render::Lists::everyEntry : render::Lists::rowsInView);
+        if (records.dump.is_open()) {
+            writeScreen(records.dump, screen, waiting.getText(), records.screens);
+            records.dump.flush();
+        }
+        if (records.screenshots && !records.screenshotFailed) {
+            std::string problem;
+            records.screenshotFailed =
+                !records.screenshots->write(screen, records.screens, problem);
+            if (records.screenshotFailed)
+                std::cerr << "morvane-host: --screenshot: " << problem << '\n';
+        }
+    };
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -71,36 +154,22 @@ int main(int argc, char** argv) {
         std::cout << hostUsage;
         return done;
     }
-    std::unique_ptr<ScriptedKeys> scripted;
-    if (options->keys) {
-        KeyScript script = parseKeyScript(*options->keys);
-        if (!script.error.empty()) {
-            std::cerr << "morvane-host: --keys: " << script.error << '\n';
-            return usage;
-        }
-        scripted = std::make_unique<ScriptedKeys>(std::move(script.keys));
+    Records records;
+    Keys keys;
+    if (const ExitStatus status = openKeys(*options, records, keys, error); status != done) {
+        std::cerr << "morvane-host: " << error << '\n';
+        return status;
     }
 
     // Files named on the command line are opened before the sandbox changes what /tmp is.
-    std::ofstream dump, trace, heap;
-    if (!openOutput(options->dumpFile, dump) || !openOutput(options->traceFile, trace) ||
-        !openOutput(options->heapFile, heap))
+    if (!openOutput(options->dumpFile, records.dump) ||
+        !openOutput(options->traceFile, records.trace) ||
+        !openOutput(options->heapFile, records.heap))
         return failed;
-    std::unique_ptr<Screenshots> screenshots;
     if (!options->screenshotDir.empty() &&
-        !(screenshots = Screenshots::open(options->screenshotDir, error))) {
+        !(records.screenshots = Screenshots::open(options->screenshotDir, error))) {
         std::cerr << "morvane-host: --screenshot: " << error << '\n';
         return failed;
-    }
-    // A person at a terminal sees the screen drawn there; what the host and the commands write
-    // goes to a log in the sandbox.
-    std::unique_ptr<TerminalUi> terminal;
-    if (!options->keys && isatty(STDIN_FILENO)) {
-        const std::string log = (options->root.empty() ? "." : options->root) + "/morvane.log";
-        if (!(terminal = TerminalUi::open(log, error))) {
-            std::cerr << "morvane-host: " << error << '\n';
-            return failed;
-        }
     }
 
     const std::string pluginPath = options->plugin.empty() ? pluginBesideHost() : options->plugin;
@@ -130,62 +199,22 @@ int main(int argc, char** argv) {
     }
 
     if (options->fontSize)
-        eSkin::getActive()->setValue(skin::fontSizeName, *options->fontSize);
-    if (trace.is_open())
-        CallTrace::setOutput(&trace);
-    if (terminal && !terminal->start(error)) {
+        skin::setFontSize(*options->fontSize);
+    if (records.trace.is_open())
+        CallTrace::setOutput(&records.trace);
+    if (keys.terminal && !keys.terminal->start(error)) {
         std::cerr << "morvane-host: " << error << '\n';
         return failed;
     }
 
     Desktop& desktop = Desktop::instance();
-    int screens = 0;
-    const eWidget* lastWaiting = nullptr;
-    bool screenshotFailed = false;
-    desktop.setWaitObserver([&](const eWidget& waiting) {
-        lastWaiting = &waiting;
-        ++screens;
-        if (heap.is_open())
-            heap << heapInUse() << std::endl;
-        if (terminal)
-            terminal->draw();
-        if (!dump.is_open() && !screenshots)
-            return;
-        const render::Screen screen = render::currentScreen();
-        if (dump.is_open()) {
-            writeScreen(dump, screen, waiting.getText(), screens);
-            dump.flush();
-        }
-        if (screenshots && !screenshotFailed) {
-            std::string problem;
-            screenshotFailed = !screenshots->write(screen, screens, problem);
-            if (screenshotFailed)
-                std::cerr << "morvane-host: --screenshot: " << problem << '\n';
-        }
-    });
+    desktop.setWaitObserver(makeWaitObserver(records, keys.terminal.get()));
     desktop.setExhaustedHandler([](const eWidget& waiting) {
         std::cerr << "morvane-host: no keys left while \"" << waiting.getText()
                   << "\" waits for a key\n";
         std::exit(keysUsedUp);
     });
-    std::unique_ptr<TypedKeys> typed;
-    if (!scripted && !terminal) {
-        typed = TypedKeys::fromStandardInput(
-            [&] {
-                if (lastWaiting)
-                    writeScreen(std::cout, render::currentScreen(), lastWaiting->getText(),
-                                screens);
-                std::cout << "keys> " << std::flush;
-            },
-            error);
-        if (!typed) {
-            std::cerr << "morvane-host: " << error << '\n';
-            return failed;
-        }
-    }
-    desktop.setKeySource(scripted   ? static_cast<KeySource*>(scripted.get())
-                         : terminal ? static_cast<KeySource*>(terminal.get())
-                                    : static_cast<KeySource*>(typed.get()));
+    desktop.setKeySource(keys.source());
 
     // The host passes its own parameters; the plug-in takes nothing from them.
     PluginParam param{"morvane-host"};
@@ -204,11 +233,11 @@ int main(int argc, char** argv) {
     }
     // The trace may hold back the last constructor's line; it ends here with every line written.
     CallTrace::setOutput(nullptr);
-    if (status == done && scripted && scripted->remaining() > 0) {
-        std::cerr << "morvane-host: " << scripted->remaining() << " keys left over\n";
+    if (status == done && keys.script && keys.script->remaining() > 0) {
+        std::cerr << "morvane-host: " << keys.script->remaining() << " keys left over\n";
         status = keysLeftOver;
     }
-    if (status == done && screenshotFailed)
+    if (status == done && records.screenshotFailed)
         status = failed;
     return status;
 }

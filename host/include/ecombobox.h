@@ -1,33 +1,29 @@
 #pragma once
 // A drop-down: shows its current entry; ok opens the list, left and right step through it.
 
-#include <memory>
-
-#include "elabel.h"
-#include "elistbox.h"
+#include <elabel.h>
+#include <elistbox.h>
 
 class eComboBox : public eWidget {
   public:
-    eComboBox(eWidget* parent, int openEntries = 5, eLabel* descr = nullptr, int takefocus = 1,
+    eComboBox(eWidget* parent, int openEntries = 5, eLabel* descr = 0, int takefocus = 1,
               const char* deco = "eComboBox");
-    ~eComboBox() override;
+    virtual ~eComboBox();
 
     // The list of entries; new entries are made with it as their list.
-    eListBox<eListBoxEntryText>* getList() { return list_.get(); }
-    const eListBox<eListBoxEntryText>& getList() const { return *list_; }
-    // The current entry, or null when the list is empty.
+    eListBox<eListBoxEntryText>* getList() { return list_; }
+    // The current entry, or null when there is none, as in an empty list.
     eListBoxEntryText* getCurrent() const;
+    // Makes entry current if it is in the list; sendSelChanged is accepted for callers that
+    // pass it.
     void setCurrent(eListBoxEntryText* entry, bool sendSelChanged = false);
 
-    int getOpenEntries() const { return openEntries_; }
-
-    bool keyDown(const eRCKey& key) override;
+    virtual bool keyDown(const eRCKey& key);
 
   private:
-    // Runs the drop-down as a modal window of its own.
-    void openDropDown();
-
-    std::unique_ptr<eListBox<eListBoxEntryText>> list_;
+    eListBox<eListBoxEntryText>* list_;
     int openEntries_;
     eLabel* descr_;
+
+    friend class WidgetView;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ewidget.h"
+#include <ewidget.h>
 
 class eLabel : public eWidget {
   public:

@@ -4,17 +4,15 @@
 
 #include <vector>
 
-#include "erckey.h"
-#include "estring.h"
-#include "sigc.h"
+#include <estring.h>
+#include <sigc.h>
+
+// A key press, as the toolkit routes it to its widgets.
+struct eRCKey;
 
 class eWidget : public SigC::Object {
   public:
-    // The widget is created as the last child of parent, which then owns and deletes it.
-    explicit eWidget(eWidget* parent = nullptr, int takefocus = 0);
-    ~eWidget() override;
-    eWidget(const eWidget&) = delete;
-    eWidget& operator=(const eWidget&) = delete;
+    virtual ~eWidget();
 
     void move(const ePoint& position);
     void resize(const eSize& size);
@@ -32,21 +30,17 @@ class eWidget : public SigC::Object {
     void accept();
     void setFocus(eWidget* child);
 
-    eWidget* getParent() const { return parent_; }
-    const std::vector<eWidget*>& getChildren() const { return children_; }
-    ePoint getPosition() const { return position_; }
-    eSize getSize() const { return size_; }
-    ePoint getAbsolutePosition() const;
-    eWidget* getFocus() const { return focus_; }
-    bool takesFocus() const { return takefocus_ != 0; }
-    bool hasDeco() const { return decoLoaded_; }
-    // A number unique to this widget in the process, counted from 1 in creation order.
-    int getId() const { return id_; }
-
     // Handles a key; returns false to let the enclosing window handle it.
     virtual bool keyDown(const eRCKey& key);
 
   protected:
+    // The widget is created as the last child of parent, which then owns and deletes it.
+    explicit eWidget(eWidget* parent = 0, int takefocus = 0);
+
+  private:
+    eWidget(const eWidget&);
+    eWidget& operator=(const eWidget&);
+
     // Moves the focus to the next (or previous) focusable child, wrapping round.
     void stepFocus(int direction);
 
@@ -55,10 +49,13 @@ class eWidget : public SigC::Object {
     ePoint position_;
     eSize size_;
     eString text_;
-    eWidget* focus_ = nullptr;
+    eWidget* focus_;
     int takefocus_;
-    bool decoLoaded_ = false;
-
-  private:
+    bool decoLoaded_;
     int id_;
+
+    // A window routes keys through its children's focus.
+    friend class eWindow;
+    // The toolkit's own reading of its widgets.
+    friend class WidgetView;
 };

@@ -1,24 +1,24 @@
 #pragma once
 // A top-level window: a client area with a title bar above it.
 
-#include "ewidget.h"
+#include <ewidget.h>
 
 class eWindow : public eWidget {
   public:
     // state selects nothing in this toolkit; it is kept as given.
     explicit eWindow(int state = 0);
-    ~eWindow() override;
+    virtual ~eWindow();
 
     // Place and size the client area on the screen; move and resize place the whole window.
     void cmove(const ePoint& clientPosition);
     void cresize(const eSize& clientSize);
 
-    int getState() const { return state_; }
-
     // The base window's own key handling: colour shortcuts, focus steps, ok to the focused
     // child, exit closes the window with -1.
-    bool keyDown(const eRCKey& key) override;
+    virtual bool keyDown(const eRCKey& key);
 
   private:
     int state_;
+
+    friend class WidgetView;
 };

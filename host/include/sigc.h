@@ -18,6 +18,9 @@ class ObjectBase : public sigc::trackable {
 class Object : public virtual ObjectBase {};
 
 template <class Result> using Slot0 = sigc::slot<Result()>;
+// A signal without arguments: connect adds a slot, emit calls every slot connected.
+template <class Result> using Signal0 = sigc::signal<Result()>;
+using Connection = sigc::connection;
 
 // A slot calling a member function without arguments on an object; the member function may
 // belong to a base class of the object, as eWidget::accept does for a window.

@@ -1,22 +1,24 @@
 #pragma once
 // A one-line text input field.
 
-#include "elabel.h"
+#include <elabel.h>
 
 class eTextInputFieldHelpWidget;
 
 class eTextInputField : public eWidget {
   public:
-    eTextInputField(eWidget* parent, eLabel* descr = nullptr,
-                    eTextInputFieldHelpWidget* help = nullptr, const char* deco = "eInput");
+    eTextInputField(eWidget* parent, eLabel* descr = 0, eTextInputFieldHelpWidget* help = 0,
+                    const char* deco = "eInput");
 
     // How many characters the field shows at once; the text itself may be longer.
     void setVisibleChars(int count);
-    int getVisibleChars() const { return visibleChars_; }
 
-    bool keyDown(const eRCKey& key) override;
+    // Typed text and backspace edit the text.
+    virtual bool keyDown(const eRCKey& key);
 
   private:
     eLabel* descr_;
-    int visibleChars_ = 20;
+    int visibleChars_;
+
+    friend class WidgetView;
 };

@@ -202,16 +202,14 @@ void paintInputField(cairo_t* cr, const Element& element) {
 void paintListBox(cairo_t* cr, const Element& element) {
     const Rect& r = element.rect;
     fill(cr, r, paper);
-    const auto& entries = *element.entries;
-    const render::Rows rows =
-        render::visibleRows(entries.size(), element.marked, render::rowCapacity(element));
+    const render::Rows rows = render::visibleRows(element, render::rowCapacity(element));
     cairo_save(cr);
     clipTo(cr, r);
     for (std::size_t i = 0; i < rows.count; ++i) {
         const std::size_t index = rows.first + i;
         const Rect row{r.x, r.y + static_cast<int>(i) * element.rowHeight, r.width,
                        element.rowHeight};
-        const bool marked = index == element.marked;
+        const bool marked = index == element.list->marked;
         if (marked)
             fill(cr, row, element.focused ? currentFill : currentUnfocusedFill);
         writeText(cr, fitted(cr, render::rowText(element, index), row.width - 2 * padding),

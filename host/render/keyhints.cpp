@@ -59,11 +59,12 @@ TopWindow topWindow(const Screen& screen) {
 // Up and down in a list box move its current row until an end is reached; there, and in
 // every other widget, they step the focus, wrapping round.
 bool listMoves(const Widget& list, eKeyCode key) {
-    const std::size_t count = list.entries->size();
-    const bool noRow = list.marked >= count;
+    const std::size_t count = list.list->size;
+    const std::size_t marked = list.list->marked;
+    const bool noRow = marked >= count;
     if (count == 0)
         return false;
-    return key == eKeyCode::down ? noRow || list.marked + 1 < count : noRow || list.marked > 0;
+    return key == eKeyCode::down ? noRow || marked + 1 < count : noRow || marked > 0;
 }
 
 void addFocusSteps(std::vector<KeyHint>& hints, const TopWindow& top, const Widget* focused) {
@@ -98,9 +99,9 @@ void addFocusSteps(std::vector<KeyHint>& hints, const TopWindow& top, const Widg
 void addWidgetKeys(std::vector<KeyHint>& hints, const Widget& focused) {
     switch (focused.kind) {
     case Kind::comboBox:
-        if (!focused.entries->empty())
+        if (focused.list->size > 0)
             hints.push_back({{eKeyCode::ok}, "open the list"});
-        if (focused.entries->size() > 1)
+        if (focused.list->size > 1)
             hints.push_back({{eKeyCode::left, eKeyCode::right}, "previous or next entry"});
         break;
     case Kind::listBox: {
@@ -149,14 +150,15 @@ KeyHints keyHints(const Screen& screen, bool outermost) {
         return hints;
     hints.exitQuits = outermost;
     switch (top.window->kind) {
-    case Kind::dropDown:
+    case Kind::dropDown: {
         hints.widget.push_back({{eKeyCode::up, eKeyCode::down}, "move"});
-        if (top.window->marked < top.window->entries->size())
+        const ListEntries& list = *top.window->list;
+        if (list.marked < list.size)
             hints.widget.push_back(
-                {{eKeyCode::ok},
-                 "choose " + quotedName((*top.window->entries)[top.window->marked]->getText())});
+                {{eKeyCode::ok}, "choose " + quotedName(list.at(list.marked).text)});
         hints.window.push_back({{eKeyCode::exit}, "close the list, keep the entry"});
         break;
+    }
     case Kind::messageBox:
         hints.widget.push_back({{eKeyCode::ok, eKeyCode::exit},
                                 outermost ? "close the box and quit" : "close the box"});

@@ -2,7 +2,6 @@
 
 #include <ostream>
 
-#include "elistbox.h"
 #include "text.h"
 
 using render::Widget;
@@ -33,19 +32,16 @@ const char* className(Widget::Kind kind) {
     return "eWidget";
 }
 
-// The only plug-in this host runs keeps an eString copy of the entry's text as each key.
-const eString& keyText(const void* key) {
-    return *static_cast<const eString*>(key);
-}
-
+// What a key points to is the plug-in's own: the dump says only that an entry has one.
 void writeEntries(std::ostream& out, const Widget& widget, const std::string& margin) {
     const char* mark = widget.kind == Widget::Kind::dropDown ? "cursor" : "current";
-    const auto& entries = *widget.entries;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        out << margin << "entry " << text::quoted(entries[i]->getText());
-        if (const void* key = entries[i]->getKey())
-            out << " key " << text::quoted(keyText(key));
-        if (i == widget.marked)
+    const render::ListEntries& list = *widget.list;
+    for (std::size_t i = list.first; i < list.first + list.copied.size(); ++i) {
+        const render::Entry& entry = list.at(i);
+        out << margin << "entry " << text::quoted(entry.text);
+        if (entry.keyed)
+            out << " key";
+        if (i == list.marked)
             out << ' ' << mark;
         out << '\n';
     }
@@ -74,7 +70,7 @@ void writeWidget(std::ostream& out, const Widget& widget) {
             out << " pixmap " << text::quoted(widget.shortcutPixmap);
         break;
     case Widget::Kind::comboBox:
-        out << " entries " << widget.entries->size();
+        out << " entries " << widget.list->size;
         break;
     case Widget::Kind::inputField:
         out << " chars " << widget.visibleChars;
@@ -88,7 +84,7 @@ void writeWidget(std::ostream& out, const Widget& widget) {
     if (widget.focused)
         out << " focus";
     out << '\n';
-    if (widget.entries)
+    if (widget.list)
         writeEntries(out, widget, margin + "  ");
 }
 

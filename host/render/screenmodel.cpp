@@ -4,17 +4,19 @@
 
 #include "desktop.h"
 #include "dropdown.h"
-#include "ebutton.h"
-#include "ecombobox.h"
-#include "elistbox.h"
-#include "emessage.h"
+#include "messageflags.h"
 #include "skin.h"
 #include "text.h"
-#include "textinput.h"
+#include "widgetview.h"
 
 namespace render {
 
 namespace {
+
+// No painter shows more rows of a list than its box is high in pixels.
+std::size_t mostRowsShown(const Rect& rect) {
+    return static_cast<std::size_t>(std::max(rect.height, 1));
+}
 
 // Reading the widget tree: the one place that knows the widget classes.
 
@@ -22,60 +24,78 @@ Rect rectOf(ePoint at, eSize size) {
     return Rect{at.x, at.y, size.width, size.height};
 }
 
-void readList(Widget& widget, const eListBoxBase& list, std::size_t marked) {
-    widget.entries = &list.getEntries();
-    widget.marked = marked;
-    widget.listFlags = list.getFlags();
-    widget.rowHeight = list.getEntryHeight();
+std::shared_ptr<const ListEntries> copyEntries(const eListBoxBase& list, std::size_t marked,
+                                               Lists lists, const Rect& rect) {
+    auto copy = std::make_shared<ListEntries>();
+    copy->size = WidgetView::entryCount(list);
+    copy->marked = std::min(marked, copy->size);
+    const Rows rows = lists == Lists::everyEntry
+                          ? Rows{0, copy->size}
+                          : visibleRows(copy->size, copy->marked, mostRowsShown(rect));
+    copy->first = rows.first;
+    copy->copied.reserve(rows.count);
+    for (std::size_t index = rows.first; index < rows.first + rows.count; ++index) {
+        const eListBoxEntry& entry = WidgetView::entry(list, index);
+        copy->copied.push_back(Entry{entry.getText(), entry.getKey() != nullptr});
+    }
+    return copy;
 }
 
-void readKind(Widget& widget, const eWidget& source) {
+void readList(Widget& widget, const eListBoxBase& list, std::size_t marked, Lists lists) {
+    widget.list = copyEntries(list, marked, lists, widget.rect);
+    widget.listFlags = WidgetView::listFlags(list);
+    widget.rowHeight = WidgetView::entryHeight(list);
+}
+
+void readKind(Widget& widget, const eWidget& source, Lists lists) {
     if (const auto dropDown = dropDownView(source)) {
         widget.kind = Widget::Kind::dropDown;
-        readList(widget, *dropDown->list, dropDown->cursor);
+        readList(widget, *dropDown->list, dropDown->cursor, lists);
     } else if (const auto* box = dynamic_cast<const eMessageBox*>(&source)) {
         widget.kind = Widget::Kind::messageBox;
-        widget.message = box->getMessage();
-        widget.boxFlags = box->getFlags();
-        widget.defaultButton = box->getDefaultButton();
-        widget.timeout = box->getTimeout();
+        widget.message = WidgetView::message(*box);
+        widget.boxFlags = WidgetView::boxFlags(*box);
+        widget.defaultButton = WidgetView::defaultButton(*box);
+        widget.timeout = WidgetView::timeout(*box);
     } else if (const auto* window = dynamic_cast<const eWindow*>(&source)) {
         widget.kind = Widget::Kind::window;
-        widget.windowState = window->getState();
+        widget.windowState = WidgetView::state(*window);
     } else if (const auto* list = dynamic_cast<const eListBoxBase*>(&source)) {
         widget.kind = Widget::Kind::listBox;
-        readList(widget, *list, list->currentIndex());
+        readList(widget, *list, WidgetView::currentIndex(*list), lists);
     } else if (const auto* combo = dynamic_cast<const eComboBox*>(&source)) {
         widget.kind = Widget::Kind::comboBox;
         const eListBoxEntryText* current = combo->getCurrent();
         widget.text = current ? current->getText() : eString();
-        readList(widget, combo->getList(), combo->getList().currentIndex());
+        const eListBoxBase& entries = WidgetView::list(*combo);
+        readList(widget, entries, WidgetView::currentIndex(entries), lists);
     } else if (const auto* input = dynamic_cast<const eTextInputField*>(&source)) {
         widget.kind = Widget::Kind::inputField;
-        widget.visibleChars = input->getVisibleChars();
+        widget.visibleChars = WidgetView::visibleChars(*input);
     } else if (const auto* button = dynamic_cast<const eButton*>(&source)) {
         widget.kind = Widget::Kind::button;
-        widget.shortcut = button->getShortcut();
-        widget.shortcutPixmap = button->getShortcutPixmap();
+        widget.shortcut = WidgetView::shortcut(*button);
+        widget.shortcutPixmap = WidgetView::shortcutPixmap(*button);
     } else if (dynamic_cast<const eLabel*>(&source)) {
         widget.kind = Widget::Kind::label;
     }
 }
 
-void readWidget(std::vector<Widget>& widgets, const eWidget& source, int depth) {
+void readWidget(std::vector<Widget>& widgets, const eWidget& source, int depth, Lists lists) {
     Widget widget;
-    widget.id = source.getId();
+    widget.id = WidgetView::id(source);
     widget.depth = depth;
-    widget.placed = rectOf(source.getPosition(), source.getSize());
-    widget.rect = rectOf(source.getAbsolutePosition(), source.getSize());
+    widget.placed = rectOf(WidgetView::position(source), WidgetView::size(source));
+    widget.rect = rectOf(WidgetView::absolutePosition(source), WidgetView::size(source));
     widget.text = source.getText();
-    widget.decorated = source.hasDeco();
-    widget.focused = source.getParent() && source.getParent()->getFocus() == &source;
-    widget.focusable = source.takesFocus();
-    readKind(widget, source);
+    widget.decorated = WidgetView::decorated(source);
+    const eWidget* parent = WidgetView::parent(source);
+    widget.focused = parent && WidgetView::focus(*parent) == &source;
+    widget.focusable = WidgetView::takesFocus(source);
+    readKind(widget, source, lists);
     widgets.push_back(std::move(widget));
-    for (const eWidget* child : source.getChildren())
-        readWidget(widgets, *child, depth + 1);
+    for (const eWidget* child : WidgetView::children(source))
+        readWidget(widgets, *child, depth + 1, lists);
 }
 
 // Laying the model out for the painters: reads nothing but the model.
@@ -88,7 +108,7 @@ std::size_t limitFor(const Rect& rect) {
 Tone toneOf(const Widget& window) {
     if (window.kind != Widget::Kind::messageBox)
         return Tone::window;
-    return window.boxFlags & eMessageBox::iconError ? Tone::error : Tone::info;
+    return window.boxFlags & messageflags::errorIcon ? Tone::error : Tone::info;
 }
 
 Element listElement(const Widget& widget, const Rect& clip) {
@@ -96,8 +116,7 @@ Element listElement(const Widget& widget, const Rect& clip) {
     element.kind = Element::Kind::listBox;
     element.rect = widget.rect;
     element.clip = clip;
-    element.entries = widget.entries;
-    element.marked = widget.marked;
+    element.list = widget.list;
     element.rowHeight = std::max(1, widget.rowHeight);
     return element;
 }
@@ -129,7 +148,7 @@ void layOutWindow(std::vector<Element>& elements, const Widget& window) {
     if (window.kind != Widget::Kind::messageBox)
         return;
     // A box with an OK button shows it below the message, focused, as its only choice.
-    const bool hasButton = window.boxFlags & eMessageBox::btOK;
+    const bool hasButton = window.boxFlags & messageflags::okButton;
     const int buttonArea = hasButton ? 50 : 0;
     Element message = frame;
     message.kind = Element::Kind::message;
@@ -210,11 +229,11 @@ std::vector<Element> layOut(const std::vector<Widget>& widgets) {
 
 } // namespace
 
-Screen currentScreen() {
+Screen currentScreen(Lists lists) {
     Screen screen;
     screen.fontSize = skin::fontSize();
     for (const eWidget* window : Desktop::instance().shownWindows())
-        readWidget(screen.widgets, *window, 0);
+        readWidget(screen.widgets, *window, 0, lists);
     screen.elements = layOut(screen.widgets);
     return screen;
 }
@@ -227,13 +246,19 @@ Rows visibleRows(std::size_t entries, std::size_t marked, std::size_t capacity) 
     return {first, capacity};
 }
 
+Rows visibleRows(const Element& list, std::size_t capacity) {
+    if (!list.list)
+        return {0, 0};
+    return visibleRows(list.list->size, list.list->marked,
+                       std::min(capacity, mostRowsShown(list.rect)));
+}
+
 std::size_t rowCapacity(const Element& list) {
     return static_cast<std::size_t>(std::max(1, list.rect.height / std::max(1, list.rowHeight)));
 }
 
 std::string rowText(const Element& list, std::size_t index) {
-    return text::visible(text::withoutLineEnd((*list.entries)[index]->getText()),
-                         limitFor(list.rect));
+    return text::visible(text::withoutLineEnd(list.list->at(index).text), limitFor(list.rect));
 }
 
 } // namespace render

@@ -8,6 +8,7 @@
 
 #include "colournames.h"
 #include "terminalkeys.h"
+#include "text.h"
 
 namespace terminal {
 
@@ -93,21 +94,14 @@ struct Glyph {
 
 std::vector<Glyph> glyphs(const std::string& text) {
     std::vector<Glyph> out;
-    std::mbstate_t state{};
     for (std::size_t pos = 0; pos < text.size();) {
-        wchar_t character = L'?';
-        const std::size_t length =
-            std::mbrtowc(&character, text.data() + pos, text.size() - pos, &state);
-        if (length == 0 || length > text.size() - pos) {
-            // Not a character in this locale: one byte shown as a question mark.
-            state = std::mbstate_t{};
-            character = L'?';
-            ++pos;
-        } else {
-            pos += length;
-        }
-        const int width = wcwidth(character);
-        out.push_back(width > 0 ? Glyph{character, width} : Glyph{L'?', 1});
+        const text::Character character = text::characterAt(text, pos);
+        pos += std::max<std::size_t>(character.length, 1);
+        // A byte that is not UTF-8 shows as a question mark, as does a character that the
+        // terminal's locale gives no width.
+        const wchar_t wide = character.length ? static_cast<wchar_t>(character.codePoint) : L'?';
+        const int width = wcwidth(wide);
+        out.push_back(width > 0 ? Glyph{wide, width} : Glyph{L'?', 1});
     }
     return out;
 }
@@ -280,13 +274,12 @@ class Painter {
         fill(block, look);
         // Every line of the box holds a row: the terminal's lines, not the pixel rows, limit it.
         const std::size_t lines = static_cast<std::size_t>(block.bottom - block.top);
-        const render::Rows rows =
-            render::visibleRows(element.entries->size(), element.marked, lines);
+        const render::Rows rows = render::visibleRows(element, lines);
         for (std::size_t i = 0; i < rows.count; ++i) {
             const std::size_t index = rows.first + i;
             const int line = block.top + static_cast<int>(i);
             Style row = look;
-            if (index == element.marked)
+            if (index == element.list->marked)
                 row = element.focused ? style(blackOnCyan, A_REVERSE) : style(blackOnWhite, A_BOLD);
             fill(Cells{block.left, line, block.right, line + 1}, row);
             put(line, block.left + 1, block.right - 1, glyphs(render::rowText(element, index)),

@@ -176,7 +176,7 @@ void TerminalUi::draw() {
                                   " are needed.",
                               COLS, LINES);
     } else {
-        const render::Screen screen = render::currentScreen();
+        const render::Screen screen = render::currentScreen(render::Lists::rowsInView);
         const int pictureLines = LINES - terminal::keyLines;
         caret = terminal::paintScreen(screen, COLS, pictureLines);
         terminal::paintKeyLines(render::keyHints(screen, ModalLoop::running() <= 1), pictureLines,

@@ -2,46 +2,45 @@
 
 #include <algorithm>
 
-#include "desktop.h"
 #include "dropdown.h"
+#include "erckey.h"
+#include "ewindow.h"
 #include "modalloop.h"
 #include "tracedwidget.h"
 
 namespace {
 
-// The opened list of a combo box: a modal window below it where up and down move a cursor,
-// ok makes the entry under the cursor current and exit leaves the current entry as it was.
-class DropDown : public eWidget {
+// The opened list of a combo box: a modal window of the toolkit's own below it, where up and
+// down move a cursor; ok accepts the entry under the cursor, exit cancels.
+class DropDown : public eWindow {
   public:
-    DropDown(const eComboBox& combo, eListBoxBase& list) : list_(list) {
-        const ePoint origin = combo.getAbsolutePosition();
-        const auto& entries = list.getEntries();
-        const auto found = std::find(entries.begin(), entries.end(), list.currentEntry());
-        cursor_ = found == entries.end() ? 0 : static_cast<std::size_t>(found - entries.begin());
+    explicit DropDown(const eComboBox& combo) : list_(WidgetView::list(combo)) {
+        const std::size_t count = WidgetView::entryCount(list_);
+        const std::size_t current = WidgetView::currentIndex(list_);
+        cursor_ = current < count ? current : 0;
+        const ePoint origin = WidgetView::absolutePosition(combo);
+        const eSize comboSize = WidgetView::size(combo);
         const auto rows = std::clamp<std::size_t>(
-            entries.size(), 1, static_cast<std::size_t>(std::max(1, combo.getOpenEntries())));
-        position_ = ePoint(origin.x, origin.y + combo.getSize().height);
-        size_ = eSize(combo.getSize().width, static_cast<int>(rows) * list.getEntryHeight());
+            count, 1, static_cast<std::size_t>(std::max(1, WidgetView::openEntries(combo))));
+        cmove(ePoint(origin.x, origin.y + comboSize.height));
+        cresize(eSize(comboSize.width, static_cast<int>(rows) * WidgetView::entryHeight(list_)));
     }
 
     bool keyDown(const eRCKey& key) override {
-        const std::size_t count = list_.getEntries().size();
         switch (key.code) {
         case eKeyCode::up:
             if (cursor_ > 0)
                 --cursor_;
             break;
         case eKeyCode::down:
-            if (cursor_ + 1 < count)
+            if (cursor_ + 1 < WidgetView::entryCount(list_))
                 ++cursor_;
             break;
         case eKeyCode::ok:
-            if (cursor_ < count)
-                list_.setCurrentEntry(list_.getEntries()[cursor_], true);
-            ModalLoop::finish(*this, ModalLoop::accepted);
+            accept();
             break;
         case eKeyCode::exit:
-            ModalLoop::finish(*this, ModalLoop::cancelled);
+            close(ModalLoop::cancelled);
             break;
         default:
             break;
@@ -49,17 +48,12 @@ class DropDown : public eWidget {
         return true;
     }
 
-    void run() {
-        Desktop::instance().raise(*this);
-        ModalLoop loop(*this, [this](const eRCKey& key) { keyDown(key); });
-        loop.run();
-        Desktop::instance().remove(*this);
-    }
-
+    // The entry ok would make current.
+    std::size_t cursor() const { return cursor_; }
     DropDownView view() const { return {&list_, cursor_}; }
 
   private:
-    eListBoxBase& list_;
+    const eListBoxBase& list_;
     std::size_t cursor_;
 };
 
@@ -73,34 +67,40 @@ std::optional<DropDownView> dropDownView(const eWidget& window) {
 
 eComboBox::eComboBox(eWidget* parent, int openEntries, eLabel* descr, int takefocus,
                      const char* deco)
-    : eWidget(parent, takefocus),
-      list_(new eListBox<eListBoxEntryText>(eListBox<eListBoxEntryText>::Embedded{}, *this)),
-      openEntries_(openEntries), descr_(descr) {
-    const CallTrace call(CallTrace::Construction{}, getId(), "eComboBox", tracedWidget(parent),
-                         openEntries, tracedWidget(descr), takefocus, deco);
+    : eWidget(parent, takefocus), list_(nullptr), openEntries_(openEntries), descr_(descr) {
+    const CallTrace call(CallTrace::Construction{}, WidgetView::id(*this), "eComboBox",
+                         tracedWidget(parent), openEntries, tracedWidget(descr), takefocus, deco);
+    // The list belongs to no window: it is a part of this combo box, and calls on it are
+    // traced as calls on the combo box. Made while this constructor's call is traced, its own
+    // construction is not.
+    list_ = new eListBox<eListBoxEntryText>(nullptr, nullptr, 0);
+    list_->owner_ = this;
 }
 
-eComboBox::~eComboBox() = default;
+eComboBox::~eComboBox() {
+    delete list_;
+}
 
 eListBoxEntryText* eComboBox::getCurrent() const {
-    return list_->getCurrent();
+    return static_cast<eListBoxEntryText*>(list_->currentEntry());
 }
 
 void eComboBox::setCurrent(eListBoxEntryText* entry, bool sendSelChanged) {
     list_->setCurrentEntry(entry, sendSelChanged);
 }
 
-void eComboBox::openDropDown() {
-    if (list_->getEntries().empty())
-        return;
-    DropDown dropDown(*this, *list_);
-    dropDown.run();
-}
-
 bool eComboBox::keyDown(const eRCKey& key) {
     switch (key.code) {
     case eKeyCode::ok:
-        openDropDown();
+        // An empty list has nothing to choose from: it does not open.
+        if (!list_->entries_.empty()) {
+            DropDown dropDown(*this);
+            dropDown.show();
+            if (dropDown.exec() == ModalLoop::accepted &&
+                dropDown.cursor() < list_->entries_.size())
+                list_->setCurrentEntry(list_->entries_[dropDown.cursor()], true);
+            dropDown.hide();
+        }
         return true;
     case eKeyCode::left:
         list_->moveCurrent(-1);

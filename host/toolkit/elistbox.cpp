@@ -2,34 +2,26 @@
 
 #include <algorithm>
 
-#include "entrypool.h"
+#include "erckey.h"
 #include "skin.h"
 #include "tracedwidget.h"
 
-eListBoxEntry::eListBoxEntry(eListBoxBase* list) {
-    list->append(this, false, false);
-}
-
-void* eListBoxEntry::operator new(std::size_t size) {
-    return entrypool::allocate(size);
-}
-
-void eListBoxEntry::operator delete(void* entry, std::size_t size) noexcept {
-    entrypool::release(entry, size);
-}
-
 namespace {
+
+constexpr std::size_t noCurrent = static_cast<std::size_t>(-1);
 
 // The id that calls on a list are traced with: its owner's for an embedded list, whose calls
 // the plug-in makes through its owner.
 int tracedId(const eListBoxBase& list) {
-    return list.getOwner() ? list.getOwner()->getId() : list.getId();
+    const eWidget* owner = WidgetView::owner(list);
+    return WidgetView::id(owner ? *owner : list);
 }
 
 } // namespace
 
-static_assert(sizeof(eListBoxEntryText) <= entrypool::slotSize,
-              "a text entry must fit a slot of the entry pool");
+eListBoxEntry::eListBoxEntry(eListBoxBase* list) {
+    list->append(this, false, false);
+}
 
 eListBoxEntryText::eListBoxEntryText(eListBoxBase* list, const eString& text, void* key, int)
     : eListBoxEntry(list), text_(text), key_(key) {
@@ -42,13 +34,11 @@ int eListBoxEntryText::getEntryHeight() {
 
 eListBoxBase::eListBoxBase(eWidget* parent, const eWidget* descr, int takefocus, int entryHeight,
                            const char* deco)
-    : eWidget(parent, takefocus), entryHeight_(entryHeight) {
-    const CallTrace call(CallTrace::Construction{}, getId(), "eListBox", tracedWidget(parent),
-                         tracedWidget(descr), takefocus, entryHeight, deco);
+    : eWidget(parent, takefocus), owner_(nullptr), current_(noCurrent), flags_(0),
+      entryHeight_(entryHeight) {
+    const CallTrace call(CallTrace::Construction{}, WidgetView::id(*this), "eListBox",
+                         tracedWidget(parent), tracedWidget(descr), takefocus, entryHeight, deco);
 }
-
-eListBoxBase::eListBoxBase(Embedded, const eWidget& owner, int entryHeight)
-    : eWidget(nullptr, 0), owner_(&owner), entryHeight_(entryHeight) {}
 
 eListBoxBase::~eListBoxBase() {
     for (eListBoxEntry* entry : entries_)
@@ -64,11 +54,11 @@ void eListBoxBase::clearList() {
     for (eListBoxEntry* entry : entries_)
         delete entry;
     entries_.clear();
-    current_ = none;
+    current_ = noCurrent;
 }
 
 void eListBoxBase::setFlags(int flags) {
-    const CallTrace call(getId(), "setFlags", flags);
+    const CallTrace call(WidgetView::id(*this), "setFlags", flags);
     flags_ = flags;
 }
 
@@ -80,26 +70,20 @@ void eListBoxBase::setCurrentEntry(eListBoxEntry* entry, bool sendSelChanged) {
     const auto found = std::find(entries_.begin(), entries_.end(), entry);
     const int index = found == entries_.end() ? -1 : static_cast<int>(found - entries_.begin());
     const CallTrace call(tracedId(*this), "setCurrent", index, sendSelChanged);
-    if (found == entries_.end())
-        return;
-    current_ = static_cast<std::size_t>(found - entries_.begin());
-    if (sendSelChanged) {
-        const CallTrace::ClientCode slots;
-        selChangedSignal.emit(entry);
-    }
+    if (found != entries_.end())
+        current_ = static_cast<std::size_t>(found - entries_.begin());
 }
 
 bool eListBoxBase::moveCurrent(int delta) {
     if (entries_.empty())
         return false;
     const auto last = static_cast<long>(entries_.size()) - 1;
-    const long from = current_ == none ? (delta > 0 ? -1 : last + 1) : static_cast<long>(current_);
+    const long from =
+        current_ == noCurrent ? (delta > 0 ? -1 : last + 1) : static_cast<long>(current_);
     const long to = std::clamp(from + delta, 0L, last);
     if (to == from)
         return false;
     current_ = static_cast<std::size_t>(to);
-    const CallTrace::ClientCode slots;
-    selChangedSignal.emit(entries_[current_]);
     return true;
 }
 
@@ -109,12 +93,6 @@ bool eListBoxBase::keyDown(const eRCKey& key) {
         return moveCurrent(-1);
     case eKeyCode::down:
         return moveCurrent(+1);
-    case eKeyCode::ok:
-        if (eListBoxEntry* entry = currentEntry()) {
-            const CallTrace::ClientCode slots;
-            selectedSignal.emit(entry);
-        }
-        return true;
     default:
         return false;
     }

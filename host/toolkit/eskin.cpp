@@ -31,10 +31,10 @@ int eSkin::queryValue(const eString& name, int defaultValue) const {
     return valueOr(name, defaultValue);
 }
 
-void eSkin::setValue(const eString& name, int value) {
-    activeValues()[name] = value;
-}
-
 int skin::fontSize() {
     return valueOr(fontSizeName, defaultFontSize);
+}
+
+void skin::setFontSize(int size) {
+    activeValues()[fontSizeName] = size;
 }

@@ -12,7 +12,8 @@ int lastWidgetId = 0;
 }
 
 eWidget::eWidget(eWidget* parent, int takefocus)
-    : parent_(parent), takefocus_(takefocus), id_(++lastWidgetId) {
+    : parent_(parent), focus_(nullptr), takefocus_(takefocus), decoLoaded_(false),
+      id_(++lastWidgetId) {
     if (parent_)
         parent_->children_.push_back(this);
 }
@@ -90,21 +91,14 @@ void eWidget::accept() {
 
 void eWidget::setFocus(eWidget* child) {
     const CallTrace call(id_, "setFocus", traced::Widget{child ? child->id_ : 0});
-    if (child && child->parent_ == this && child->takesFocus())
+    if (child && child->parent_ == this && child->takefocus_ != 0)
         focus_ = child;
-}
-
-ePoint eWidget::getAbsolutePosition() const {
-    if (!parent_)
-        return position_;
-    const ePoint origin = parent_->getAbsolutePosition();
-    return ePoint(origin.x + position_.x, origin.y + position_.y);
 }
 
 void eWidget::stepFocus(int direction) {
     std::vector<eWidget*> focusable;
     std::copy_if(children_.begin(), children_.end(), std::back_inserter(focusable),
-                 [](const eWidget* child) { return child->takesFocus(); });
+                 [](const eWidget* child) { return child->takefocus_ != 0; });
     if (focusable.empty())
         return;
     const auto found = std::find(focusable.begin(), focusable.end(), focus_);

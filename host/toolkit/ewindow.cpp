@@ -2,32 +2,34 @@
 
 #include "calltrace.h"
 #include "colournames.h"
-#include "ebutton.h"
+#include "erckey.h"
 #include "modalloop.h"
+#include "widgetview.h"
 
 eWindow::eWindow(int state) : eWidget(nullptr, 0), state_(state) {
-    const CallTrace call(CallTrace::Construction{}, getId(), "eWindow", state);
+    const CallTrace call(CallTrace::Construction{}, id_, "eWindow", state);
 }
 
 eWindow::~eWindow() {
-    const CallTrace call(getId(), "destroy");
+    const CallTrace call(id_, "destroy");
 }
 
 void eWindow::cmove(const ePoint& clientPosition) {
-    const CallTrace call(getId(), "cmove", traced::Point{clientPosition.x, clientPosition.y});
+    const CallTrace call(id_, "cmove", traced::Point{clientPosition.x, clientPosition.y});
     position_ = clientPosition;
 }
 
 void eWindow::cresize(const eSize& clientSize) {
-    const CallTrace call(getId(), "cresize", traced::Size{clientSize.width, clientSize.height});
+    const CallTrace call(id_, "cresize", traced::Size{clientSize.width, clientSize.height});
     size_ = clientSize;
 }
 
 namespace {
 
 eButton* findShortcut(const eWidget& widget, const char* colour) {
-    for (eWidget* child : widget.getChildren()) {
-        if (auto* button = dynamic_cast<eButton*>(child); button && button->getShortcut() == colour)
+    for (eWidget* child : WidgetView::children(widget)) {
+        if (auto* button = dynamic_cast<eButton*>(child);
+            button && WidgetView::shortcut(*button) == colour)
             return button;
         if (eButton* nested = findShortcut(*child, colour))
             return nested;
@@ -39,8 +41,9 @@ eButton* findShortcut(const eWidget& widget, const char* colour) {
 
 bool eWindow::keyDown(const eRCKey& key) {
     if (const char* colour = colourName(colourOf(key.code))) {
+        // The button bound to the colour is pressed as ok would press it.
         if (eButton* button = findShortcut(*this, colour))
-            button->activate();
+            button->keyDown(eRCKey{eKeyCode::ok, {}});
         return true;
     }
     switch (key.code) {

@@ -1,5 +1,5 @@
 #pragma once
-// The skin's defaults, and the toolkit's own reading of the active skin.
+// The skin's defaults, and the toolkit's own reading and setting of the active skin.
 
 namespace skin {
 
@@ -7,7 +7,8 @@ namespace skin {
 constexpr const char* fontSizeName = "fontsize";
 constexpr int defaultFontSize = 20;
 
-// The active skin's font size.
+// The active skin's font size, and setting it, as the host does before a plug-in runs.
 int fontSize();
+void setFontSize(int size);
 
 } // namespace skin

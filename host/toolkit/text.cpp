@@ -99,6 +99,20 @@ std::size_t sequenceLength(std::string_view text, std::size_t pos) {
     return length;
 }
 
+Character characterAt(std::string_view text, std::size_t pos) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (lead < 0x80)
+        return {1, lead};
+    const std::size_t length = sequenceLength(text, pos);
+    if (length == 0)
+        return {0, 0};
+    // The lead byte's bits below its length marker, then six bits from each continuation byte.
+    auto codePoint = static_cast<char32_t>(lead & (0x7f >> length));
+    for (std::size_t i = 1; i < length; ++i)
+        codePoint = codePoint << 6 | (static_cast<unsigned char>(text[pos + i]) & 0x3fu);
+    return {length, codePoint};
+}
+
 std::size_t characterStart(std::string_view text, std::size_t end) {
     for (std::size_t length = 2; length <= 4 && length <= end; ++length)
         if (sequenceLength(text, end - length) == length)

@@ -25,6 +25,13 @@ std::string_view withoutLineEnd(std::string_view line);
 // forms, surrogates and code points past U+10FFFF included).
 std::size_t sequenceLength(std::string_view text, std::size_t pos);
 
+// A character of text: an ASCII byte or a valid UTF-8 sequence, with its code point.
+struct Character {
+    std::size_t length; // in bytes; 0 for a byte that is neither
+    char32_t codePoint;
+};
+Character characterAt(std::string_view text, std::size_t pos);
+
 // Where the character that ends at end starts: a whole UTF-8 sequence, or a single byte that
 // is not part of one. end must be greater than 0.
 std::size_t characterStart(std::string_view text, std::size_t end);

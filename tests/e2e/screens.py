@@ -12,9 +12,10 @@ SAVED = ("Info", "command save", "1, 1, 0")
 DELETED = ("Info", "Entry deleted", "1, 1, 0")
 NOT_FOUND = ("Error", "Command not found", "129, 1, 0")
 MISSING_FILE_MESSAGE = "/var/kovrin/config/morvane.cfg not found"
-# The last entry of a command list that shows only the start of a long command file.
+# The last entry of a command list that shows only the start of a long command file: it has no
+# key, so no action takes it for a command.
 LIST_CUT_NOTICE = (b"--- list cut here: it shows at most 1000 lines or 1 MiB of the command file ---",
-                   None)
+                   False)
 
 
 def windows(screen):
@@ -55,14 +56,13 @@ def unescape(text):
 
 
 def listed(screen):
-    """(text, key) as bytes for each entry of the command list, and the current one's index.
-    The key is None for an entry without one: the notice that the list was cut."""
+    """(text as bytes, whether it has a key) for each entry of the command list, and the current
+    one's index. Every command has a key; the notice that the list was cut has none."""
     pairs, current = [], None
     for index, line in enumerate(entries(screen)):
-        match = re.fullmatch(rf"entry {QUOTED}(?: key {QUOTED})?( current)?", line)
+        match = re.fullmatch(rf"entry {QUOTED}( key)?( current)?", line)
         assert match, line
-        key = match.group(2)
-        pairs.append((unescape(match.group(1)), None if key is None else unescape(key)))
+        pairs.append((unescape(match.group(1)), bool(match.group(2))))
         if match.group(3):
             current = index
     return pairs, current

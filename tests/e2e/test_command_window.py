@@ -44,7 +44,7 @@ def test_the_list_holds_one_entry_per_line_with_the_first_current(sandbox, conte
     run = sandbox.run("exit")
     assert run.status == DONE, run.stderr
     pairs, current = listed(run.screens[0])
-    assert pairs == [(text, text) for text in expected]
+    assert pairs == [(text, True) for text in expected]
     assert current == (0 if expected else None)
     combo = next(w for w in widgets(run.screens[0]) if w[0] == "eComboBox")
     assert unescape(combo[1]) == (expected[0] if expected else b"")

@@ -83,4 +83,4 @@ def test_a_read_only_config_directory_takes_no_delete(sandbox, file_mode, saves)
     assert b"grep -a -v -x -F -e 'ls' " in run.stderr
     assert sorted(os.listdir(sandbox.command_file.parent)) == ["morvane.cfg"]
     assert sandbox.leftovers() == []
-    assert listed(run.screens[-1])[0][:2] == [(b"ls", b"ls"), (b"pwd", b"pwd")]
+    assert listed(run.screens[-1])[0][:2] == [(b"ls", True), (b"pwd", True)]

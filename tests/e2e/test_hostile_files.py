@@ -31,7 +31,7 @@ def listed_for(content):
         if len(shown) == LIST_LINES or used + len(line) + 1 > LIST_BYTES:
             return shown + [LIST_CUT_NOTICE]
         text = line.split(b"\0")[0]
-        shown.append((text, text))
+        shown.append((text, True))
         used += len(line) + 1
     return shown
 

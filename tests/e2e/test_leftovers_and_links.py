@@ -84,7 +84,7 @@ def test_a_leftover_scratch_file_never_costs_a_command(any_shell_sandbox, leftov
         assert boxes(run.screens) == []
     assert not box.command_file.is_symlink()
     kept = box.read_commands().splitlines()
-    assert listed(run.screens[-1]) == ([(line, line) for line in kept], 0)
+    assert listed(run.screens[-1]) == ([(line, True) for line in kept], 0)
 
 
 def test_leftovers_made_by_saved_commands_hang_nothing(any_shell_sandbox):

@@ -110,7 +110,7 @@ def test_save_and_delete_act_on_the_whole_of_a_long_file(sandbox):
     assert boxes(run.screens) == [DELETED, SAVED]
     assert sandbox.read_commands() == b"\n".join(lines[1:-1] + [b"true"]) + b"\n"
     last, current = listed(run.screens[-1])
-    assert last[:2] == [(b"echo 1", b"echo 1"), (b"echo 2", b"echo 2")]
+    assert last[:2] == [(b"echo 1", True), (b"echo 2", True)]
     assert last[-1] == LIST_CUT_NOTICE and len(last) == 1001
     assert not any(OUTPUT_WINDOW in windows(screen) for screen in run.screens)
     assert run.stderr.count(b"grep -a -v -x -F -e") == 1

@@ -50,7 +50,7 @@ def test_a_saved_command_is_stored_byte_for_byte(any_shell_sandbox, text):
     assert box.read_commands() == b"ls\n" + text + b"\n"
     assert boxes(run.screens) == [SAVED]
     last = run.screens[-1]
-    assert listed(last) == ([(b"ls", b"ls"), (text, text)], 0)
+    assert listed(last) == ([(b"ls", True), (text, True)], 0)
     assert input_text(last) == ""
     # The box goes, after its hide and the field's emptying, before the refresh.
     tail = run.trace[run.trace.index('#7 setText("")') - 3:]
@@ -79,7 +79,7 @@ def test_saving_an_empty_field_runs_nothing_and_refreshes(any_shell_sandbox):
     assert box.read_commands() == b"ls\npwd\n"
     assert boxes(run.screens) == []
     assert refreshes(run) == 1
-    assert listed(run.screens[-1]) == ([(b"ls", b"ls"), (b"pwd", b"pwd")], 0)
+    assert listed(run.screens[-1]) == ([(b"ls", True), (b"pwd", True)], 0)
 
 
 @pytest.mark.parametrize("text", [b"false", b"nosuchcommand-morvane", b"echo out; exit 3"])
@@ -114,7 +114,7 @@ def test_a_save_shows_in_the_next_call(sandbox):
     sandbox.write_commands(b"ls\n")
     run = sandbox.run(f'{TO_INPUT} "true" {TO_SAVE} ok ok exit exit', calls=2)
     assert run.status == DONE, run.stderr
-    assert listed(run.screens[-1]) == ([(b"ls", b"ls"), (b"true", b"true")], 0)
+    assert listed(run.screens[-1]) == ([(b"ls", True), (b"true", True)], 0)
 
 
 @pytest.mark.parametrize("before, after", [
@@ -213,7 +213,7 @@ def test_any_text_survives_save_and_delete_exactly(any_shell_sandbox):
     assert boxes(run.screens) == [SAVED, DELETED] * len(texts)
     # While "Entry deleted" is shown the list still holds what the save wrote.
     at_delete = [listed(screen)[0] for screen in run.screens if message_boxes(screen) == [DELETED]]
-    assert at_delete == [[(text, text)] for text in texts]
+    assert at_delete == [[(text, True)] for text in texts]
 
 
 def test_a_delete_killed_at_any_moment_leaves_the_old_or_the_new_file(sandbox):

@@ -1,5 +1,5 @@
 // The screen model its printers share: which rows of a list are drawn, how texts are shown,
-// what the painters read of a long list, and the text dump of a screen.
+// what a screen copies of a long list and that it keeps it, and the text dump of a screen.
 
 #include <gtest/gtest.h>
 
@@ -44,15 +44,15 @@ class WatchedEntry : public eListBoxEntry {
     eString text_ = "row";
 };
 
-// Keys from a list, and the text dump of the screen each time a window waits for one.
+// Keys from a list; each time a window waits for one, the screen and its text dump.
 class DumpedKeys : public KeySource {
   public:
     explicit DumpedKeys(std::vector<eRCKey> keys) : keys_(std::move(keys)) {
         Desktop::instance().setKeySource(this);
         Desktop::instance().setWaitObserver([this](const eWidget& waiting) {
+            kept.push_back(render::currentScreen(render::Lists::everyEntry));
             std::ostringstream dump;
-            writeScreen(dump, render::currentScreen(), waiting.getText(),
-                        static_cast<int>(screens.size()) + 1);
+            writeScreen(dump, kept.back(), waiting.getText(), static_cast<int>(kept.size()));
             screens.push_back(dump.str());
         });
     }
@@ -66,6 +66,7 @@ class DumpedKeys : public KeySource {
         return keys_[used_++];
     }
 
+    std::vector<render::Screen> kept;
     std::vector<std::string> screens;
 
   private:
@@ -137,7 +138,7 @@ TEST(ScreenModel, ListRowsAreShownWithoutTheirLineEnd) {
     for (const auto& [text, shown] : rows)
         new eListBoxEntryText(list, text);
     window.show();
-    const render::Screen screen = render::currentScreen();
+    const render::Screen screen = render::currentScreen(render::Lists::rowsInView);
     const Element& shownList = only(screen, Element::Kind::listBox);
     for (std::size_t i = 0; i < std::size(rows); ++i)
         EXPECT_EQ(render::rowText(shownList, i), rows[i].second) << text::quoted(rows[i].first);
@@ -153,7 +154,8 @@ TEST(ScreenModel, AnInputFieldGivesAsMuchOfItsTextsEndAsItsWidthCouldShow) {
     eRCKey typed{eKeyCode::text, std::string(100000, 'x') + "the end"};
     input->keyDown(typed);
     window.show();
-    const std::string shown = only(render::currentScreen(), Element::Kind::inputField).text;
+    const std::string shown =
+        only(render::currentScreen(render::Lists::rowsInView), Element::Kind::inputField).text;
     EXPECT_EQ(shown.size(), 280u); // one character a pixel at most, whatever the field holds
     EXPECT_EQ(shown.substr(shown.size() - 7), "the end");
     window.hide();
@@ -165,7 +167,7 @@ TEST(ScreenModel, MessageBoxesAreToldApartByTheirErrorFlag) {
           std::tuple{0, render::Tone::info, 0}}) {
         eMessageBox box("Command not found", "Error", flags, 1, 0);
         box.show();
-        const render::Screen screen = render::currentScreen();
+        const render::Screen screen = render::currentScreen(render::Lists::rowsInView);
         EXPECT_EQ(only(screen, Element::Kind::titleBar).tone, tone) << flags;
         EXPECT_EQ(only(screen, Element::Kind::message).text, "Command not found");
         int shown = 0;
@@ -192,7 +194,7 @@ TEST(ScreenModel, WidgetsKeepTheGeometryTheyWereGivenEvenWhereTheyOverlap) {
     eRCKey typed{eKeyCode::text, "echo\tlong"};
     input->keyDown(typed);
     window.show();
-    const render::Screen screen = render::currentScreen();
+    const render::Screen screen = render::currentScreen(render::Lists::rowsInView);
     const Element& shownLabel = only(screen, Element::Kind::label);
     const Element& field = only(screen, Element::Kind::inputField);
     EXPECT_EQ(shownLabel.rect.y + shownLabel.rect.height, 200);
@@ -205,7 +207,7 @@ TEST(ScreenModel, WidgetsKeepTheGeometryTheyWereGivenEvenWhereTheyOverlap) {
     // A box above it takes the keys: the field keeps its window's focus, not the keys'.
     eMessageBox box("Command not found", "Error", 129, 1, 0);
     box.show();
-    const render::Screen covered = render::currentScreen();
+    const render::Screen covered = render::currentScreen(render::Lists::rowsInView);
     const Element& coveredField = only(covered, Element::Kind::inputField);
     EXPECT_TRUE(coveredField.focused);
     EXPECT_FALSE(coveredField.keyFocus);
@@ -213,14 +215,19 @@ TEST(ScreenModel, WidgetsKeepTheGeometryTheyWereGivenEvenWhereTheyOverlap) {
     window.hide();
 }
 
-TEST(ScreenModel, APictureOfALongListReadsOnlyTheRowsItShows) {
+TEST(ScreenModel, AScreenForThePaintersCopiesOnlyTheRowsTheyCanShow) {
     std::string error;
     const auto painter = CairoPainter::create(error);
     ASSERT_TRUE(painter) << error;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, render::Screen::width,
                                                           render::Screen::height);
     cairo_t* cr = cairo_create(surface);
-    for (std::size_t count : {10u, 1000000u}) {
+    // A list 390 pixels high shows at most 390 rows on any painter: of a long list, the screen
+    // copies those ending at the current row, or the first 390 while it is among them.
+    for (const auto& [count, current, copied] :
+         {std::tuple<std::size_t, std::size_t, std::pair<std::size_t, std::size_t>>{10, 9, {0, 10}},
+          {1000000, 19, {0, 390}},
+          {1000000, 999, {610, 390}}}) {
         eWindow window;
         window.cresize(eSize(580, 450));
         auto* list = new eListBox<eListBoxEntryText>(&window, nullptr, 1, 26);
@@ -228,21 +235,57 @@ TEST(ScreenModel, APictureOfALongListReadsOnlyTheRowsItShows) {
         std::set<std::size_t> read;
         for (std::size_t i = 0; i < count; ++i)
             new WatchedEntry(list, i, read);
-        for (int step = 0; step < 20; ++step)
-            list->moveCurrent(+1);
+        for (std::size_t step = 0; step <= current; ++step)
+            list->keyDown(eRCKey{eKeyCode::down, {}});
         window.show();
-        const render::Screen screen = render::currentScreen();
-        EXPECT_TRUE(read.empty()) << "the model itself reads no entry";
+        const render::Screen screen = render::currentScreen(render::Lists::rowsInView);
+        std::set<std::size_t> expected;
+        for (std::size_t i = copied.first; i < copied.first + copied.second; ++i)
+            expected.insert(i);
+        EXPECT_EQ(read, expected) << count << " entries, current " << current;
+        read.clear();
         painter->paint(cr, screen);
-        std::set<std::size_t> shown;
-        for (std::size_t i = count < 15 ? 0 : 5; i < std::min<std::size_t>(count, 20); ++i)
-            shown.insert(i);
-        EXPECT_EQ(read, shown) << count << " entries";
+        EXPECT_TRUE(read.empty()) << "a painter reads the screen, not the list";
+        const Element& shown = only(screen, Element::Kind::listBox);
+        const render::Rows drawn = render::visibleRows(shown, render::rowCapacity(shown));
+        EXPECT_EQ(drawn.first + drawn.count, current + 1) << "the current row is the last drawn";
+        EXPECT_EQ(render::rowText(shown, current), "row");
         window.hide();
     }
     EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
+}
+
+TEST(ScreenModel, AScreenStaysAsItWasReadWhenAKeyRefreshesTheList) {
+    // green empties the list and fills it anew, as the command window's refresh does; the
+    // screen read before it must still show the entries it was read with.
+    DumpedKeys keys({{eKeyCode::green, {}}, {eKeyCode::exit, {}}});
+    eWindow window;
+    window.cresize(eSize(300, 200));
+    auto* list = new eListBox<eListBoxEntryText>(&window);
+    list->resize(eSize(280, 100));
+    int key = 0;
+    const auto fill = [list, &key](const std::string& name) {
+        for (int i = 0; i < 3; ++i)
+            new eListBoxEntryText(list, name + ' ' + std::to_string(i), &key);
+    };
+    fill("old");
+    auto* refresh = new eButton(&window);
+    refresh->setShortcut("green");
+    refresh->selected.connect([&] {
+        list->clearList();
+        fill("new");
+    });
+    window.show();
+    window.exec();
+    window.hide();
+    ASSERT_EQ(keys.kept.size(), 2u);
+    EXPECT_NE(keys.screens[0], keys.screens[1]);
+    std::ostringstream later;
+    writeScreen(later, keys.kept[0], "", 1);
+    EXPECT_EQ(later.str(), keys.screens[0]);
+    EXPECT_EQ(render::rowText(only(keys.kept[0], Element::Kind::listBox), 2), "old 2");
 }
 
 TEST(ScreenDump, WritesEveryWindowWidgetAndEntryWithItsMarks) {
@@ -260,7 +303,7 @@ TEST(ScreenDump, WritesEveryWindowWidgetAndEntryWithItsMarks) {
     auto* combo = new eComboBox(&window, 3);
     combo->move(ePoint(10, 50));
     combo->resize(eSize(200, 30));
-    // Keys as the plug-in makes them: a copy of a text, which the dump shows.
+    // What a key points to is its owner's: the dump shows only that an entry has one.
     eString firstKey = "one", secondKey = "2";
     auto* first = new eListBoxEntryText(combo->getList(), "one", &firstKey);
     new eListBoxEntryText(combo->getList(), "two\n", &secondKey);
@@ -279,14 +322,14 @@ TEST(ScreenDump, WritesEveryWindowWidgetAndEntryWithItsMarks) {
 eWindow "title" at 100,100 size 300x200 state 3
   eLabel "name" at 10,10 size 100x30 deco
   eComboBox "one" at 10,50 size 200x30 entries 3 focus
-    entry "one" key "one" current
-    entry "two\n" key "2"
+    entry "one" key current
+    entry "two\n" key
     entry "keyless"
   eButton "Close" at 0,0 size 0x0 shortcut "red" pixmap "red"
   eTextInputField "" at 0,0 size 0x0 chars 20
 eComboBox list "" at 110,180 size 200x78
-  entry "one" key "one"
-  entry "two\n" key "2" cursor
+  entry "one" key
+  entry "two\n" key cursor
   entry "keyless"
 )");
 }

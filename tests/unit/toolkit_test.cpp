@@ -18,6 +18,7 @@
 #include "keysources.h"
 #include "text.h"
 #include "textinput.h"
+#include "widgetview.h"
 
 namespace {
 
@@ -223,7 +224,7 @@ TEST(Lists, ClearListDeletesEveryEntryAndLeavesNoCurrent) {
     EXPECT_EQ(deleted, 2);
     EXPECT_EQ(combo->getCurrent(), nullptr);
     new CountingEntry(combo->getList(), "c", deleted);
-    EXPECT_EQ(combo->getList()->getEntries().size(), 1u);
+    EXPECT_EQ(WidgetView::entryCount(*combo->getList()), 1u);
 }
 
 TEST(Lists, WindowDeletesItsChildrenAndTheirEntries) {
@@ -237,47 +238,23 @@ TEST(Lists, WindowDeletesItsChildrenAndTheirEntries) {
     EXPECT_EQ(deleted, 2);
 }
 
-TEST(Lists, EntriesKeepTheirTextsWhileManyComeAndGo) {
-    // More entries than one slab of the entry pool holds, freed in an order other than
-    // the one they came in.
-    eWindow window;
-    auto* first = new eListBox<eListBoxEntryText>(&window);
-    auto* second = new eListBox<eListBoxEntryText>(&window);
-    for (int round = 0; round < 3; ++round) {
-        for (int i = 0; i < 3000; ++i) {
-            new eListBoxEntryText(first, "first " + std::to_string(i));
-            new eListBoxEntryText(second, "second " + std::to_string(i));
-        }
-        first->clearList();
-        for (int i = 0; i < 1000; ++i)
-            new eListBoxEntryText(first, "again " + std::to_string(i));
-        const auto& kept = second->getEntries();
-        ASSERT_EQ(kept.size(), 3000u);
-        for (std::size_t i = 0; i < kept.size(); ++i)
-            ASSERT_EQ(kept[i]->getText(), "second " + std::to_string(i));
-        const auto& again = first->getEntries();
-        for (std::size_t i = 0; i < again.size(); ++i)
-            ASSERT_EQ(again[i]->getText(), "again " + std::to_string(i));
-        first->clearList();
-        second->clearList();
-    }
-}
-
 TEST(CallTrace, WritesTheCallsThatCrossTheToolkitsBoundaryOnly) {
     std::ostringstream trace;
     CallTrace::setOutput(&trace);
     int first = 0;
     {
         // ok opens the drop-down, down and ok pick "two": the toolkit's own window and its
-        // calls stay out of the trace, the slot's call is in it.
+        // calls stay out of the trace. green presses the button: its slot's call is in it.
         QueuedKeys keys({press(eKeyCode::ok), press(eKeyCode::down), press(eKeyCode::ok),
-                         press(eKeyCode::exit)});
+                         press(eKeyCode::green), press(eKeyCode::exit)});
         eWindow window;
-        first = window.getId();
+        first = WidgetView::id(window);
         auto* combo = new eComboBox(&window);
         new eListBoxEntryText(combo->getList(), "one");
         new eListBoxEntryText(combo->getList(), "two");
-        combo->getList()->selChangedSignal.connect([&](eListBoxEntry*) { combo->setText("x"); });
+        auto* button = new eButton(&window);
+        button->setShortcut("green");
+        button->selected.connect([&] { combo->setText("x"); });
         window.show();
         window.exec();
         window.hide();
@@ -285,18 +262,22 @@ TEST(CallTrace, WritesTheCallsThatCrossTheToolkitsBoundaryOnly) {
     }
     CallTrace::setOutput(nullptr);
     const auto ref = [&](int offset) { return '#' + std::to_string(first + offset); };
-    // The combo box's own list is #2 after the window, its drop-down #3, the box #4.
+    // The combo box's own list is #2 after the window, the button #3, the drop-down #4, the
+    // box #5.
     const std::vector<std::string> expected = {
         ref(0) + " eWindow(0)",
         ref(1) + " eComboBox(" + ref(0) + ", 5, null, 1, \"eComboBox\")",
         ref(1) + " eListBoxEntryText(\"one\", null)",
         ref(1) + " eListBoxEntryText(\"two\", null)",
+        ref(3) + " eButton(" + ref(0) + ", null, 1, \"eButton\")",
+        ref(3) + " setShortcut(\"green\")",
+        ref(3) + " selected.connect()",
         ref(0) + " show()",
         ref(0) + " exec()",
         ref(1) + " setText(\"x\")",
         ref(0) + " hide()",
-        ref(4) + " eMessageBox(\"text\", \"Info\", 1, 1, 0)",
-        ref(4) + " destroy()",
+        ref(5) + " eMessageBox(\"text\", \"Info\", 1, 1, 0)",
+        ref(5) + " destroy()",
         ref(0) + " destroy()",
     };
     std::vector<std::string> lines;
@@ -310,7 +291,7 @@ TEST(CallTrace, AConstructionHeldBackIsWrittenWhenTheTraceEnds) {
     std::ostringstream trace;
     CallTrace::setOutput(&trace);
     auto window = std::make_unique<eWindow>();
-    const std::string line = '#' + std::to_string(window->getId()) + " eWindow(0)\n";
+    const std::string line = '#' + std::to_string(WidgetView::id(*window)) + " eWindow(0)\n";
     EXPECT_EQ(trace.str(), ""); // a derived constructor could still take its place
     CallTrace::setOutput(nullptr);
     EXPECT_EQ(trace.str(), line);
@@ -330,4 +311,27 @@ TEST(Text, StepsBackByWholeCharacters) {
     };
     for (const auto& [whole, count, last] : cases)
         EXPECT_EQ(text::lastCharacters(whole, count), last) << text::quoted(whole);
+}
+
+TEST(Text, StepsForwardByWholeCharacters) {
+    // text -> the length and code point of its first character; length 0 for a byte that is
+    // neither ASCII nor the start of a valid UTF-8 sequence
+    const std::tuple<std::string, std::size_t, char32_t> cases[] = {
+        {"a", 1, U'a'},
+        {std::string(1, '\0'), 1, U'\0'},
+        {"\xc3\xa9", 2, U'\u00e9'},
+        {"\xe2\x82\xac", 3, U'\u20ac'},
+        {"\xf0\x9f\x93\xba", 4, U'\U0001f4fa'},
+        {"\xf4\x8f\xbf\xbf", 4, U'\U0010ffff'},
+        {"\xa9", 0, 0},             // a continuation byte alone
+        {"\xc0\xaf", 0, 0},         // overlong
+        {"\xed\xa0\x80", 0, 0},     // surrogate
+        {"\xf4\x90\x80\x80", 0, 0}, // past U+10FFFF
+        {"\xe2\x82", 0, 0},         // cut short
+    };
+    for (const auto& [text, length, codePoint] : cases) {
+        const text::Character character = text::characterAt(text, 0);
+        EXPECT_EQ(character.length, length) << text::quoted(text);
+        EXPECT_EQ(character.codePoint, codePoint) << text::quoted(text);
+    }
 }

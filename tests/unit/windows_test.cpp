@@ -19,6 +19,7 @@
 #include "elistbox.h"
 #include "keysources.h"
 #include "shell.h"
+#include "widgetview.h"
 
 namespace {
 
@@ -37,16 +38,16 @@ void placeFile(const char* path, const std::optional<std::string>& content) {
 
 template <class Widget> std::vector<const Widget*> childrenOf(const eWidget& window) {
     std::vector<const Widget*> found;
-    for (const eWidget* child : window.getChildren())
+    for (const eWidget* child : WidgetView::children(window))
         if (const auto* widget = dynamic_cast<const Widget*>(child))
             found.push_back(widget);
     return found;
 }
 
-std::vector<std::string> textsOf(const std::vector<eListBoxEntry*>& entries) {
+std::vector<std::string> textsOf(const eListBoxBase& list) {
     std::vector<std::string> texts;
-    for (const eListBoxEntry* entry : entries)
-        texts.emplace_back(entry->getText());
+    for (std::size_t i = 0; i < WidgetView::entryCount(list); ++i)
+        texts.emplace_back(WidgetView::entry(list, i).getText());
     return texts;
 }
 
@@ -64,8 +65,12 @@ CommandList commandListOf(const eWidget& window) {
     if (combos.empty())
         return list;
     const eComboBox* combo = combos[0];
-    for (const eListBoxEntry* entry : combo->getList().getEntries())
-        list.entries.emplace_back(entry->getText(), *static_cast<const eString*>(entry->getKey()));
+    const eListBoxBase& entries = WidgetView::list(*combo);
+    for (std::size_t i = 0; i < WidgetView::entryCount(entries); ++i) {
+        // The plug-in's keys are eString copies of the commands.
+        const eListBoxEntry& entry = WidgetView::entry(entries, i);
+        list.entries.emplace_back(entry.getText(), *static_cast<const eString*>(entry.getKey()));
+    }
     if (const eListBoxEntryText* current = combo->getCurrent())
         list.current = current->getText();
     return list;
@@ -74,7 +79,7 @@ CommandList commandListOf(const eWidget& window) {
 std::vector<std::string> outputOf(const console& window) {
     const std::vector<const eListBoxBase*> lists = childrenOf<eListBoxBase>(window);
     EXPECT_EQ(lists.size(), 1u);
-    return lists.empty() ? std::vector<std::string>{} : textsOf(lists[0]->getEntries());
+    return lists.empty() ? std::vector<std::string>{} : textsOf(*lists[0]);
 }
 
 // Presses keys in a shown window until they run out.
@@ -93,7 +98,7 @@ TEST(CommandWindow, HasItsWidgetsInOrder) {
     shell window;
     EXPECT_EQ(window.getText(), "morvane");
     std::vector<std::string> labels, buttons;
-    for (const eWidget* child : window.getChildren()) {
+    for (const eWidget* child : WidgetView::children(window)) {
         if (dynamic_cast<const eButton*>(child))
             buttons.emplace_back(child->getText());
         else if (dynamic_cast<const eLabel*>(child))
@@ -103,8 +108,18 @@ TEST(CommandWindow, HasItsWidgetsInOrder) {
     EXPECT_EQ(buttons, (std::vector<std::string>{"Entry deleted", "new Entry save", "RUN"}));
 }
 
+// Every byte a command line can hold: all but the line feed, which ends it, and NUL.
+std::string everyByteOfALine() {
+    std::string text;
+    for (int byte = 1; byte < 256; ++byte)
+        if (byte != '\n')
+            text += static_cast<char>(byte);
+    return text;
+}
+
 TEST(CommandWindow, ListsEachLineOfTheFileWithItsOwnCopyAsKey) {
     using Entries = std::vector<std::pair<std::string, std::string>>;
+    const std::string everyByte = everyByteOfALine();
     const struct {
         const char* name;
         std::optional<std::string> content; // none: no command file
@@ -113,6 +128,7 @@ TEST(CommandWindow, ListsEachLineOfTheFileWithItsOwnCopyAsKey) {
         {"lines", "ls\npwd -P\n", {{"ls", "ls"}, {"pwd -P", "pwd -P"}}},
         {"a last line without a line feed", "ls\npwd", {{"ls", "ls"}, {"pwd", "pwd"}}},
         {"blank and carriage-return lines", "\n \r\n", {{"", ""}, {" \r", " \r"}}},
+        {"every byte", everyByte + "\nls\n", {{everyByte, everyByte}, {"ls", "ls"}}},
         {"an empty file", "", {}},
         {"no file", std::nullopt, {}},
     };
