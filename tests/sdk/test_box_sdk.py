@@ -1,6 +1,7 @@
 """A build against a box's SDK takes libsigc++'s headers from that SDK, never from the build
 machine: configured against a small fake SDK tree, the plug-in's compile lines (from the
-exported compile_commands.json) name the SDK's directories only."""
+exported compile_commands.json) name the SDK's directories only; and an SDK of C++98 builds
+the plug-in."""
 
 import json
 import shlex
@@ -105,3 +106,26 @@ def test_box_headers_without_the_box_libsigc_stop_the_configuration_and_say_what
     assert "libsigc++'s headers must be the box's too" in configured.stderr
     assert "MORVANE_SIGC_INCLUDE_DIRS" in configured.stderr
     assert not (tmp_path / "build/compile_commands.json").exists()
+
+
+def test_a_box_sdk_of_c_plus_plus_98_builds_the_plugin(tmp_path):
+    """Toolkit headers and a libsigc++ of the box's era, which know nothing past C++98: the
+    whole build, the plug-in alone, compiles at -std=c++98 and links."""
+    headers = tmp_path / "sdk/include"
+    headers.mkdir(parents=True)
+    for header in (SOURCE_DIR / "host/include").glob("*.h"):
+        (headers / header.name).write_bytes(header.read_bytes())
+    (headers / "sigc.h").write_bytes((SOURCE_DIR / "tests/cxx98/sigc.h").read_bytes())
+    (tmp_path / "sdk/sigc").mkdir()
+    build = tmp_path / "build"
+    configured = configure(build, TOOLKIT_INCLUDE_DIR=headers,
+                           SIGC_INCLUDE_DIRS=tmp_path / "sdk/sigc", PLUGIN_CXX_STANDARD=98)
+    assert configured.returncode == 0, configured.stderr
+    built = subprocess.run(["cmake", "--build", str(build), "-j2"],
+                           capture_output=True, text=True, timeout=600)
+    assert built.returncode == 0, built.stdout[-4000:] + built.stderr[-4000:]
+    assert (build / "morvane.so.0").exists()
+    standards = {entry["file"]: "-std=c++98" in shlex.split(entry["command"])
+                 for entry in json.loads((build / "compile_commands.json").read_text())
+                 if "/plugin/" in entry["file"]}
+    assert standards and all(standards.values()), standards
