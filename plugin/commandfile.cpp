@@ -59,7 +59,7 @@ bool LinePieces::next(const char*& data, std::size_t& size, LineEnd& end) {
 bool CommandListReader::next(std::string& command) {
     if (cut)
         return false;
-    line.clear();
+    command.clear();
     const char* data;
     std::size_t size;
     LinePieces::LineEnd end = LinePieces::notYet;
@@ -71,12 +71,12 @@ bool CommandListReader::next(std::string& command) {
             cut = true;
             return false;
         }
-        line.append(data, size);
+        command.append(data, size);
         bytesLeft -= size;
     }
     bytesLeft -= 1; // the line feed
     --linesLeft;
-    command.assign(line, 0, strnlen(line.c_str(), line.size()));
+    command.resize(strnlen(command.c_str(), command.size()));
     return true;
 }
 

@@ -39,7 +39,7 @@ class CommandListReader {
         : pieces(input), bytesLeft(maxBytes), linesLeft(maxLines), cut(false) {}
 
     // The next command, into command. False at the end of the file, on a read error, or at a
-    // limit.
+    // limit; command then holds nothing of use.
     bool next(std::string& command);
     // Whether reading stopped at a limit with more of the file left unread.
     bool wasCut() const { return cut; }
@@ -48,7 +48,6 @@ class CommandListReader {
     LinePieces pieces;
     std::size_t bytesLeft;
     std::size_t linesLeft;
-    std::string line;
     bool cut;
 };
 

@@ -1,9 +1,12 @@
 #pragma once
 // The keys of the command list's entries: each a copy of its entry's command, kept in place
-// until the list is emptied. A chain of single allocations: the standard containers of newer
-// compilers call runtime functions that an older host's C++ runtime does not have.
+// until the list is emptied. Copies are kept in blocks of their own, chained: the standard
+// containers of newer compilers call runtime functions that an older host's C++ runtime does
+// not have, and a block holds many copies for one allocation.
 
 #include <estring.h>
+
+#include <cstddef>
 
 class KeyCopies {
   public:
@@ -15,14 +18,16 @@ class KeyCopies {
     void clear();
 
   private:
-    struct Copy {
-        Copy(const eString& copied, Copy* before) : text(copied), older(before) {}
-        eString text;
-        Copy* older;
+    struct Block {
+        explicit Block(Block* before) : used(0), older(before) {}
+        static const std::size_t size = 64;
+        eString copies[size];
+        std::size_t used;
+        Block* older;
     };
 
     KeyCopies(const KeyCopies&);
     KeyCopies& operator=(const KeyCopies&);
 
-    Copy* newest;
+    Block* newest;
 };

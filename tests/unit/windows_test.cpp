@@ -69,7 +69,8 @@ CommandList commandListOf(const eWidget& window) {
     for (std::size_t i = 0; i < WidgetView::entryCount(entries); ++i) {
         // The plug-in's keys are eString copies of the commands.
         const eListBoxEntry& entry = WidgetView::entry(entries, i);
-        list.entries.emplace_back(entry.getText(), *static_cast<const eString*>(entry.getKey()));
+        const eString* key = static_cast<const eString*>(entry.getKey());
+        list.entries.emplace_back(entry.getText(), key ? *key : "(no key)");
     }
     if (const eListBoxEntryText* current = combo->getCurrent())
         list.current = current->getText();
@@ -120,6 +121,20 @@ std::string everyByteOfALine() {
 TEST(CommandWindow, ListsEachLineOfTheFileWithItsOwnCopyAsKey) {
     using Entries = std::vector<std::pair<std::string, std::string>>;
     const std::string everyByte = everyByteOfALine();
+    // More lines than one block of key copies holds, and more than the list shows.
+    std::string manyLines, tooManyLines;
+    Entries manyEntries, firstThousand;
+    for (int line = 0; line < 1001; ++line) {
+        const std::string command = "echo command number " + std::to_string(line);
+        if (line < 200) {
+            manyLines += command + "\n";
+            manyEntries.emplace_back(command, command);
+        }
+        if (line < 1000)
+            firstThousand.emplace_back(command, command);
+        tooManyLines += command + "\n";
+    }
+    firstThousand.emplace_back(commandListCutNotice, "(no key)");
     const struct {
         const char* name;
         std::optional<std::string> content; // none: no command file
@@ -129,6 +144,8 @@ TEST(CommandWindow, ListsEachLineOfTheFileWithItsOwnCopyAsKey) {
         {"a last line without a line feed", "ls\npwd", {{"ls", "ls"}, {"pwd", "pwd"}}},
         {"blank and carriage-return lines", "\n \r\n", {{"", ""}, {" \r", " \r"}}},
         {"every byte", everyByte + "\nls\n", {{everyByte, everyByte}, {"ls", "ls"}}},
+        {"200 lines", manyLines, manyEntries},
+        {"1001 lines: the first 1000, then the cut notice", tooManyLines, firstThousand},
         {"an empty file", "", {}},
         {"no file", std::nullopt, {}},
     };
