@@ -8,14 +8,18 @@ import os
 import signal
 import stat
 import subprocess
-import time
+import sys
+from pathlib import Path
 
 import pytest
 
 from conftest import type_text
 from screens import DELETED, SAVED, boxes
 
-POWERCUT_FS = os.environ.get("MORVANE_POWERCUT_FS")
+# The power-cut file system's own helpers, shared with its tests.
+sys.path.append(str(Path(__file__).resolve().parents[1] / "powercut"))
+from powercutfs import POWERCUT_FS, require_power_cut_fs, wait_until  # noqa: E402
+
 # No action here takes this many changes to the file system; reaching it means a loop.
 MOST_CUT_POINTS = 200
 # The command file's mode: not one a new file gets by chance, so a copy that replaced the
@@ -23,32 +27,10 @@ MOST_CUT_POINTS = 200
 MODE = 0o640
 
 
-def unavailable():
-    """Why the power-cut file system cannot be mounted here, if it cannot."""
-    if not os.path.exists("/dev/fuse"):
-        return "/dev/fuse is missing"
-    if os.geteuid() != 0:
-        return "mounting the power-cut file system needs root"
-    if not POWERCUT_FS:
-        return "MORVANE_POWERCUT_FS names no power-cut file system"
-    return None
-
-
 @pytest.fixture
 def power_cut_sandbox(any_shell_sandbox):
-    reason = unavailable()
-    if reason:
-        if os.environ.get("CI") == "true":  # CI runs as root with /dev/fuse: it must run here
-            pytest.fail(reason)
-        pytest.skip(reason)
+    require_power_cut_fs()
     return any_shell_sandbox
-
-
-def wait_until(condition, what, seconds=10):
-    deadline = time.monotonic() + seconds
-    while not condition():
-        assert time.monotonic() < deadline, f"timed out waiting until {what}"
-        time.sleep(0.01)
 
 
 def run_with_cut(box, content, keys, cut_after):

@@ -6,30 +6,12 @@ import os
 import signal
 import stat
 import subprocess
-import time
 
 import pytest
 
-POWERCUT_FS = os.environ.get("MORVANE_POWERCUT_FS")
+from powercutfs import POWERCUT_FS, require_power_cut_fs, wait_until
+
 OLD = b"old\n"
-
-
-def unavailable():
-    """Why the power-cut file system cannot be mounted here, if it cannot."""
-    if not os.path.exists("/dev/fuse"):
-        return "/dev/fuse is missing"
-    if os.geteuid() != 0:
-        return "mounting the power-cut file system needs root"
-    if not POWERCUT_FS:
-        return "MORVANE_POWERCUT_FS names no power-cut file system"
-    return None
-
-
-def wait_until(condition, what, seconds=10):
-    deadline = time.monotonic() + seconds
-    while not condition():
-        assert time.monotonic() < deadline, f"timed out waiting until {what}"
-        time.sleep(0.01)
 
 
 def snapshot(top):
@@ -54,11 +36,7 @@ def snapshot(top):
 def mounted(tmp_path):
     """Runs actions on the power-cut file system over a storage holding the file "old", ends it
     with the given signal and gives what storage then holds."""
-    reason = unavailable()
-    if reason:
-        if os.environ.get("CI") == "true":  # CI runs as root with /dev/fuse: it must run here
-            pytest.fail(reason)
-        pytest.skip(reason)
+    require_power_cut_fs()
 
     umask = os.umask(0o022)  # new files get the modes the cases expect
 
