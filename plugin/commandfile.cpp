@@ -34,7 +34,11 @@ class LineComparison {
 
 bool LinePieces::next(const char*& data, std::size_t& size, LineEnd& end) {
     if (taken == filled) {
-        filled = std::fread(block, 1, sizeof block, file);
+        const std::size_t wanted = limited && bytesLeft < sizeof block
+                                       ? static_cast<std::size_t>(bytesLeft)
+                                       : sizeof block;
+        filled = wanted > 0 ? std::fread(block, 1, wanted, file) : 0;
+        bytesLeft -= filled;
         taken = 0;
         if (filled == 0) {
             if (!midLine)
@@ -89,9 +93,9 @@ bool lastLineUnterminated(const char* path) {
     return unterminated;
 }
 
-FilterPreview previewFilter(std::FILE* file, const std::string& removed) {
+FilterPreview previewFilter(std::FILE* file, uint64_t length, const std::string& removed) {
     FilterPreview preview = {0, 0, false};
-    LinePieces pieces(file);
+    LinePieces pieces(file, length);
     LineComparison line(removed);
     const char* data;
     std::size_t size;
@@ -110,7 +114,9 @@ FilterPreview previewFilter(std::FILE* file, const std::string& removed) {
     return preview;
 }
 
-bool holdsLineFrom(std::FILE* file, off_t from, const std::string& wanted) {
+bool holdsLineFrom(std::FILE* file, off_t from, off_t to, const std::string& wanted) {
+    if (to <= from)
+        return false;
     // A line begins at from only when the byte before it ends a line.
     bool atLineStart = from == 0;
     if (from > 0) {
@@ -121,7 +127,7 @@ bool holdsLineFrom(std::FILE* file, off_t from, const std::string& wanted) {
             return false;
         atLineStart = before == '\n';
     }
-    LinePieces pieces(file);
+    LinePieces pieces(file, static_cast<uint64_t>(to - from));
     LineComparison line(wanted);
     const char* data;
     std::size_t size;

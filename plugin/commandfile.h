@@ -10,12 +10,16 @@
 #include <string>
 
 // Hands out a file's lines piece by piece: each piece runs up to a line feed or to the end of
-// a block.
+// a block. With a limit, the file ends for it after that many bytes, so that a file another
+// writer keeps growing is still read to an end.
 class LinePieces {
   public:
     enum LineEnd { notYet, lineFeed, endOfFile };
 
-    explicit LinePieces(std::FILE* input) : file(input), filled(0), taken(0), midLine(false) {}
+    explicit LinePieces(std::FILE* input)
+        : file(input), bytesLeft(0), limited(false), filled(0), taken(0), midLine(false) {}
+    LinePieces(std::FILE* input, uint64_t limit)
+        : file(input), bytesLeft(limit), limited(true), filled(0), taken(0), midLine(false) {}
 
     // The next piece of the current line, without its line feed, as size bytes at data, valid
     // until the next call; end tells whether the line ends with it, and how. A last line
@@ -25,6 +29,8 @@ class LinePieces {
 
   private:
     std::FILE* file;
+    uint64_t bytesLeft;
+    bool limited;
     char block[8192];
     std::size_t filled;
     std::size_t taken;
@@ -56,16 +62,17 @@ class CommandListReader {
 // for anything but a regular file.
 bool lastLineUnterminated(const char* path);
 
-// What the delete filter will make of a file, read to its end: the length of its output (each
-// line that is not exactly removed, ended by a line feed, also a last line that had none), how
-// many lines it drops, and whether the file holds a NUL byte anywhere.
+// What the delete filter will make of the first length bytes of a file (its size when its
+// status was taken): the length of its output (each line that is not exactly removed, ended by
+// a line feed, also a last line that had none), how many lines it drops, and whether a NUL
+// byte is anywhere in them.
 struct FilterPreview {
     uint64_t length;
     uint64_t linesRemoved;
     bool holdsNul;
 };
-FilterPreview previewFilter(std::FILE* file, const std::string& removed);
+FilterPreview previewFilter(std::FILE* file, uint64_t length, const std::string& removed);
 
-// Whether a line exactly equal to line, line feed included, begins at or after offset from,
-// read to the file's end.
-bool holdsLineFrom(std::FILE* file, off_t from, const std::string& line);
+// Whether a line exactly equal to line, line feed included, begins at or after offset from and
+// ends by offset to.
+bool holdsLineFrom(std::FILE* file, off_t from, off_t to, const std::string& line);

@@ -106,19 +106,32 @@ bool previewCommandFile(const std::string& realFile, const std::string& removed,
         return false;
     const bool seen = statusOf(fileno(file), status);
     if (seen)
-        preview = previewFilter(file, removed);
+        preview = previewFilter(file, static_cast<uint64_t>(status.size), removed);
     std::fclose(file);
     return seen;
 }
 
-// Whether the text stands as a whole line past the first length bytes of the file at path.
+// Whether the text stands as a whole line past the first length bytes of the file at path, read
+// as far as the file reaches now: the append has ended, and another writer may go on.
 bool holdsLineAfter(const char* path, off_t length, const std::string& text) {
     std::FILE* file = openRegularFile(path);
     if (!file)
         return false;
-    const bool holds = holdsLineFrom(file, length, text);
+    FileStatus now;
+    const bool holds = statusOf(fileno(file), now) &&
+                       holdsLineFrom(file, length, static_cast<off_t>(now.size), text);
     std::fclose(file);
     return holds;
+}
+
+// Whether the file at path is no longer what it was when earlier was taken; says so on standard
+// error when it is not.
+bool changedSince(const std::string& path, const FileStatus& earlier) {
+    FileStatus now;
+    if (statusOf(path.c_str(), now) && now.unchangedSince(earlier))
+        return false;
+    explain("the command file changed during the delete; nothing deleted");
+    return true;
 }
 
 // Opens path for reading when it is a regular file of its own (not a link, not another name of
@@ -172,18 +185,18 @@ DeleteOutcome::Value settleStagedCopy(const std::string& staged, const FileStatu
 DeleteOutcome::Value filterAndReplace(const std::string& filter, const std::string& scratch,
                                       const std::string& staged, const std::string& realFile,
                                       const FileStatus& commandFile, off_t length) {
-    if (!filterSucceeded(runCommand(filter)) || !isFilteredCopy(scratch, commandFile, length))
+    const bool filtered = filterSucceeded(runCommand(filter));
+    if (changedSince(realFile, commandFile))
+        return DeleteOutcome::changedMeanwhile;
+    if (!filtered || !isFilteredCopy(scratch, commandFile, length))
         return DeleteOutcome::nothingFiltered;
     if (staged != scratch && !ran(moveCommandLine(scratch, staged)))
         return DeleteOutcome::notReplaced;
     const DeleteOutcome::Value settled = settleStagedCopy(staged, commandFile, length);
     if (settled != DeleteOutcome::deleted)
         return settled;
-    FileStatus now;
-    if (!statusOf(realFile.c_str(), now) || !now.unchangedSince(commandFile)) {
-        explain("the command file changed during the delete; nothing deleted");
+    if (changedSince(realFile, commandFile))
         return DeleteOutcome::changedMeanwhile;
-    }
     return ran(moveCommandLine(staged, realFile)) ? DeleteOutcome::deleted
                                                   : DeleteOutcome::notReplaced;
 }

@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     file = openMemory(content);
     requireCall(file != nullptr, "opening the input again");
-    const FilterPreview preview = previewFilter(file, removed);
+    const FilterPreview preview = previewFilter(file, content.size(), removed);
     std::fclose(file);
     require(preview.length == kept && preview.linesRemoved == dropped, "the filter's preview");
     require(preview.holdsNul == (content.find('\0') != std::string::npos), "a NUL anywhere");
@@ -81,7 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool ended = start + line.size() < content.size();
         file = openMemory(content);
         requireCall(file != nullptr, "opening the input for a line");
-        require(holdsLineFrom(file, static_cast<off_t>(start), std::string(line)) || !ended,
+        require(holdsLineFrom(file, static_cast<off_t>(start), static_cast<off_t>(content.size()),
+                              std::string(line)) ||
+                    !ended,
                 "each line ended by a line feed is found from its start");
         std::fclose(file);
         start += line.size() + 1;

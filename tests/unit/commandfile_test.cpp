@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -150,6 +151,7 @@ TEST(CommandFile, PreviewOfTheFilter) {
         std::string content, removed;
         std::uint64_t length, linesRemoved;
         bool holdsNul;
+        std::uint64_t read = std::numeric_limits<std::uint64_t>::max(); // what was there
     };
     const std::vector<Case> cases = {
         {"empty file", "", "ls", 0, 0, false},
@@ -160,11 +162,16 @@ TEST(CommandFile, PreviewOfTheFilter) {
         {"an empty text removes empty lines", "\nls\n\n", "", 3, 2, false},
         {"a line in pieces", longLine + "\n" + longLine + "y\n", longLine, 20002, 1, false},
         {"a NUL anywhere", std::string("ls\0x\nls\n", 8), "ls", 5, 1, true},
+        // Another writer goes on appending: only what was there when it was asked counts.
+        {"what came after", "pwd\nls\nls\n", "ls", 4, 1, false, 7},
+        {"a line that came after in part", "pwd\nlsx\n", "ls", 4, 1, false, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const FilterPreview preview =
-            withFile(c.content, [&](std::FILE* file) { return previewFilter(file, c.removed); });
+        const FilterPreview preview = withFile(c.content, [&](std::FILE* file) {
+            return previewFilter(file, std::min<std::uint64_t>(c.read, c.content.size()),
+                                 c.removed);
+        });
         EXPECT_EQ(preview.length, c.length);
         EXPECT_EQ(preview.linesRemoved, c.linesRemoved);
         EXPECT_EQ(preview.holdsNul, c.holdsNul);
@@ -177,6 +184,7 @@ TEST(CommandFile, ALineIsFoundOnlyWhereItBeginsAtOrAfterAnOffset) {
         std::string content;
         off_t from;
         bool holds;
+        off_t to = -1; // where the file ended when asked; -1: its end
     };
     const std::vector<Case> cases = {
         {"right at the offset", "ls\nnew\n", 3, true},
@@ -188,11 +196,17 @@ TEST(CommandFile, ALineIsFoundOnlyWhereItBeginsAtOrAfterAnOffset) {
         {"longer than it", "ls\nnews\n", 3, false},
         {"at the start of the file", "new\n", 0, true},
         {"an offset past the end", "ls\n", 10, false},
+        {"written after it was asked", "ls\nother\nnew\n", 3, false, 9},
+        {"only in part when it was asked", "ls\nnew\n", 3, false, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(withFile(c.content,
-                           [&](std::FILE* file) { return holdsLineFrom(file, c.from, "new"); }),
+                           [&](std::FILE* file) {
+                               const off_t end =
+                                   c.to < 0 ? static_cast<off_t>(c.content.size()) : c.to;
+                               return holdsLineFrom(file, c.from, end, "new");
+                           }),
                   c.holds);
     }
 }

@@ -387,22 +387,27 @@ TEST_F(CommandStoreTest, AHardLinkedCommandFileIsNeverSplit) {
 }
 
 TEST_F(CommandStoreTest, ADeleteGivesWayToAnotherWriter) {
-    // A mv first on PATH that appends a line to the command file before it moves the filtered
-    // copy into place, as another writer might at that moment.
-    const std::string realMove = "/bin/mv";
-    ASSERT_EQ(mkdir(at("bin").c_str(), 0755), 0);
-    std::ofstream(at("bin/mv")) << "#!/bin/sh\necho other >> '" << commandFile() << "'\nexec "
-                                << realMove << " \"$@\"\n";
-    ASSERT_EQ(chmod(at("bin/mv").c_str(), 0755), 0);
-    const std::string path = std::getenv("PATH");
-    setenv("PATH", (at("bin") + ":" + path).c_str(), 1);
-    write("config/morvane.cfg", "a\nb\n");
-    const DeleteOutcome::Value outcome = store().remove("a");
-    setenv("PATH", path.c_str(), 1);
-    EXPECT_EQ(outcome, DeleteOutcome::changedMeanwhile);
-    EXPECT_EQ(read("config/morvane.cfg"), "a\nb\nother\n");
-    EXPECT_EQ(namesIn("config"), std::vector<std::string>{"morvane.cfg"});
-    EXPECT_EQ(namesIn("tmp"), std::vector<std::string>{});
+    // A utility first on PATH that appends a line to the command file before it does its work,
+    // as another writer might at that moment: the filter, or the moves that stage and rename.
+    for (const char* utility : {"grep", "mv"}) {
+        SCOPED_TRACE(utility);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(mkdir(at("bin").c_str(), 0755), 0);
+        const std::string fake = at("bin/") + utility;
+        std::ofstream(fake) << "#!/bin/sh\necho other >> '" << commandFile() << "'\nexec /bin/"
+                            << utility << " \"$@\"\n";
+        ASSERT_EQ(chmod(fake.c_str(), 0755), 0);
+        const std::string path = std::getenv("PATH");
+        setenv("PATH", (at("bin") + ":" + path).c_str(), 1);
+        write("config/morvane.cfg", "a\nb\n");
+        const DeleteOutcome::Value outcome = store().remove("a");
+        setenv("PATH", path.c_str(), 1);
+        EXPECT_EQ(outcome, DeleteOutcome::changedMeanwhile);
+        EXPECT_EQ(read("config/morvane.cfg"), "a\nb\nother\n");
+        EXPECT_EQ(namesIn("config"), std::vector<std::string>{"morvane.cfg"});
+        EXPECT_EQ(namesIn("tmp"), std::vector<std::string>{});
+    }
 }
 
 namespace {
