@@ -70,15 +70,16 @@ bool CommandListReader::next(std::string& command) {
     while (end == LinePieces::notYet) {
         if (!pieces.next(data, size, end))
             return false;
-        // A line past a limit is not read into memory at all.
-        if (linesLeft == 0 || size + 1 > bytesLeft) {
+        // A line past a limit is not read into memory at all. Its line feed counts once it
+        // comes: a last line without one takes only its own bytes.
+        const std::size_t taking = end == LinePieces::lineFeed ? size + 1 : size;
+        if (linesLeft == 0 || taking > bytesLeft) {
             cut = true;
             return false;
         }
         command.append(data, size);
-        bytesLeft -= size;
+        bytesLeft -= taking;
     }
-    bytesLeft -= 1; // the line feed
     --linesLeft;
     command.resize(strnlen(command.c_str(), command.size()));
     return true;

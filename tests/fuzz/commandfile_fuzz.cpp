@@ -1,9 +1,9 @@
 // The command file readers. For any bytes: the list's entries are the file's lines, split only
 // at line feeds (a last line may lack its own, an empty file has none), each stopping at its
-// first NUL, as far as the limits reach, and cut exactly when lines are left past them; the
-// delete filter's preview counts every line but those equal to the first entry, each with a
-// line feed, and tells whether a NUL is anywhere; and each line is found as a whole line from
-// its own start.
+// first NUL, as far as the limits reach (a line takes its bytes and its line feed, if it has
+// one), and cut exactly when lines are left past them; the delete filter's preview counts every
+// line but those equal to the first entry, each with a line feed, and tells whether a NUL is
+// anywhere; and each line is found as a whole line from its own start.
 
 #include <cstdint>
 #include <cstdio>
@@ -50,11 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cut = reader.wasCut();
     }
     std::fclose(file);
+    // The bytes a line takes of the file: its line feed too, which a last line may lack.
+    const auto bytesOf = [&](std::size_t line) {
+        const bool unterminated = line + 1 == lines.size() && content.back() != '\n';
+        return lines[line].size() + (unterminated ? 0 : 1);
+    };
     std::size_t fitting = 0;
-    for (std::size_t used = 0; fitting < lines.size() && fitting < maxLines &&
-                               used + lines[fitting].size() + 1 <= maxBytes;
+    for (std::size_t used = 0;
+         fitting < lines.size() && fitting < maxLines && used + bytesOf(fitting) <= maxBytes;
          ++fitting)
-        used += lines[fitting].size() + 1;
+        used += bytesOf(fitting);
     require(entries.size() == fitting, "one entry per line, as far as the limits reach");
     require(cut == (fitting < lines.size()), "cut exactly when lines are left");
     for (std::size_t i = 0; i < entries.size(); ++i)

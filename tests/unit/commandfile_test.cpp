@@ -84,6 +84,9 @@ TEST(CommandListReader, SplitsOnlyAtLineFeeds) {
 
 TEST(CommandListReader, StopsBeforeTheLineThatWouldPassALimit) {
     const std::string nuls(100000, '\0');
+    // A last line without a line feed that ends the first MiB exactly, read over many blocks.
+    const std::size_t mebibyte = 1u << 20;
+    const std::string lastOfAMebibyte(mebibyte - 3, 'x');
     struct Case {
         const char* name;
         std::string content;
@@ -94,6 +97,25 @@ TEST(CommandListReader, StopsBeforeTheLineThatWouldPassALimit) {
     const std::vector<Case> cases = {
         {"every line fits exactly", "ab\ncd\n", 6, 2, {"ab", "cd"}, false},
         {"a last line without a line feed fits", "ab\ncd", 6, 2, {"ab", "cd"}, false},
+        {"a last line without a line feed fills the byte limit",
+         "ab\ncd",
+         5,
+         2,
+         {"ab", "cd"},
+         false},
+        {"a last line without a line feed one byte past the byte limit",
+         "ab\ncde",
+         5,
+         2,
+         {"ab"},
+         true},
+        {"a MiB whose last line has no line feed",
+         "ls\n" + lastOfAMebibyte,
+         mebibyte,
+         noLimit,
+         {"ls", lastOfAMebibyte},
+         false},
+        {"a line feed past the byte limit", "ab\ncd\n", 5, 2, {"ab"}, true},
         {"the line limit", "ab\ncd\nef\n", noLimit, 2, {"ab", "cd"}, true},
         {"the byte limit falls inside a line", "ab\ncd\nef\n", 8, noLimit, {"ab", "cd"}, true},
         {"a first line longer than the byte limit",
