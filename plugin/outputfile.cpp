@@ -4,10 +4,17 @@
 
 const std::size_t OutputReader::chunkSize;
 
+OutputReader::OutputReader(std::FILE* input, std::size_t maxText, std::size_t maxLines)
+    : file(input), textLimit(maxText), lineLimit(maxLines), textRead(0), linesRead(0),
+      midLine(false), cut(false) {
+    // The search for a line feed may pass the end of a short last chunk.
+    std::memset(buffer, 0, sizeof buffer);
+}
+
 bool OutputReader::next(std::string& chunk) {
     if (cut)
         return false;
-    if (chunksRead == chunkLimit) {
+    if (!midLine && linesRead == lineLimit) {
         cut = std::fgetc(file) != EOF;
         return false;
     }
@@ -19,7 +26,13 @@ bool OutputReader::next(std::string& chunk) {
         return false;
     }
     textRead += length;
-    ++chunksRead;
+    if (!midLine)
+        ++linesRead;
+    // fgets stops after the first line feed, so a chunk ends its line exactly when it holds one,
+    // which may lie past a NUL that ends its text; without one it filled the buffer, or it was
+    // the last chunk, and what is past it in the buffer, from an earlier chunk, then matters to
+    // none.
+    midLine = !std::memchr(buffer, '\n', chunkSize);
     chunk.assign(buffer, length);
     return true;
 }

@@ -15,7 +15,7 @@ struct Read {
     bool cut;
 };
 
-Read readAll(const std::string& content, std::size_t textLimit, std::size_t chunkLimit) {
+Read readAll(const std::string& content, std::size_t textLimit, std::size_t lineLimit) {
     std::string buffer = content;
     std::FILE* file = openMemory(buffer);
     Read read{{}, false};
@@ -23,7 +23,7 @@ Read readAll(const std::string& content, std::size_t textLimit, std::size_t chun
         ADD_FAILURE() << "cannot open the test content";
         return read;
     }
-    OutputReader reader(file, textLimit, chunkLimit);
+    OutputReader reader(file, textLimit, lineLimit);
     std::string chunk;
     while (reader.next(chunk))
         read.chunks.emplace_back(chunk);
@@ -41,7 +41,7 @@ TEST(OutputReader, ChunksKeepTheirLineEndsAndStopAtTheLimits) {
     struct Case {
         const char* name;
         std::string content;
-        std::size_t textLimit, chunkLimit;
+        std::size_t textLimit, lineLimit;
         Chunks chunks;
         bool cut;
     };
@@ -61,15 +61,34 @@ TEST(OutputReader, ChunksKeepTheirLineEndsAndStopAtTheLimits) {
          10,
          {"ab", "ef\n"},
          false},
-        {"exactly at the chunk limit", "1\n2\n3\n", 100, 3, {"1\n", "2\n", "3\n"}, false},
-        {"over the chunk limit", "1\n2\n3\n4\n", 100, 3, {"1\n", "2\n", "3\n"}, true},
+        {"exactly at the line limit", "1\n2\n3\n", 100, 3, {"1\n", "2\n", "3\n"}, false},
+        {"over the line limit", "1\n2\n3\n4\n", 100, 3, {"1\n", "2\n", "3\n"}, true},
+        {"a line of three chunks is one line",
+         b2500 + "\n1\n",
+         5000,
+         2,
+         {b2500.substr(0, 1023), b2500.substr(1023, 1023), b2500.substr(2046) + "\n", "1\n"},
+         false},
+        {"a line of two chunks, then over the line limit",
+         a1023 + "\n1\n2\n",
+         5000,
+         2,
+         {a1023, "\n", "1\n"},
+         true},
+        {"a line with a NUL is one line, its end past the NUL",
+         std::string("ab\0cd\nef\ngh\n", 12),
+         100,
+         2,
+         {"ab", "ef\n"},
+         true},
+        {"a last line without a line feed, at the line limit", "1\n2", 100, 2, {"1\n", "2"}, false},
         {"exactly at the text limit", "12\n34\n", 6, 10, {"12\n", "34\n"}, false},
         {"over the text limit", "12\n34\n5\n", 6, 10, {"12\n", "34\n"}, true},
         {"a chunk that would pass the text limit", "12\n3456\n", 6, 10, {"12\n"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Read read = readAll(c.content, c.textLimit, c.chunkLimit);
+        const Read read = readAll(c.content, c.textLimit, c.lineLimit);
         EXPECT_EQ(read.chunks, c.chunks);
         EXPECT_EQ(read.cut, c.cut);
     }
