@@ -23,9 +23,13 @@ eListBoxEntry::eListBoxEntry(eListBoxBase* list) {
     list->append(this, false, false);
 }
 
-eListBoxEntryText::eListBoxEntryText(eListBoxBase* list, const eString& text, void* key, int)
+// The base has appended the entry before its text is copied: if the copy or the trace throws,
+// the list must not keep the entry, whose memory goes with the failed construction.
+eListBoxEntryText::eListBoxEntryText(eListBoxBase* list, const eString& text, void* key, int) try
     : eListBoxEntry(list), text_(text), key_(key) {
     const CallTrace call(tracedId(*list), "eListBoxEntryText", text, static_cast<const void*>(key));
+} catch (...) {
+    WidgetView::forgetEntry(*list, this);
 }
 
 int eListBoxEntryText::getEntryHeight() {

@@ -1,9 +1,11 @@
 #pragma once
 // The toolkit's own reading of its widgets: what a widget holds beyond what a plug-in may
-// read. The toolkit headers name this class a friend of each widget class, and nothing more of
-// it, so that only the toolkit, the screen model, the call trace and the tests reach this state
-// and a plug-in cannot come to depend on it.
+// read, and the one repair the toolkit makes from outside a widget (taking back a list entry
+// that failed to be built). The toolkit headers name this class a friend of each widget class,
+// and nothing more of it, so that only the toolkit, the screen model, the call trace and the
+// tests reach this state and a plug-in cannot come to depend on it.
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -51,6 +53,12 @@ class WidgetView {
     static int openEntries(const eComboBox& combo) { return combo.openEntries_; }
 
     static std::size_t entryCount(const eListBoxBase& list) { return list.entries_.size(); }
+    // Takes back an entry whose construction failed after its base appended it, so that the
+    // list neither shows nor deletes it; the pointer is only compared.
+    static void forgetEntry(eListBoxBase& list, const eListBoxEntry* entry) {
+        list.entries_.erase(std::remove(list.entries_.begin(), list.entries_.end(), entry),
+                            list.entries_.end());
+    }
     static const eListBoxEntry& entry(const eListBoxBase& list, std::size_t index) {
         return *list.entries_[index];
     }

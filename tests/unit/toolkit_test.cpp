@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -38,6 +40,10 @@ eRCKey typed(std::string text) {
     return {eKeyCode::text, std::move(text)};
 }
 
+// While not 0, an allocation of at least this many bytes fails, as on a box whose memory is
+// used up: the toolkit's copy of a text that long then throws.
+std::size_t failAllocationsFrom = 0;
+
 class CountingEntry : public eListBoxEntryText {
   public:
     CountingEntry(eListBoxBase* list, const char* text, int& deleted)
@@ -49,6 +55,27 @@ class CountingEntry : public eListBoxEntryText {
 };
 
 } // namespace
+
+// The test program's allocator, so that one allocation can be made to fail.
+void* operator new(std::size_t size) {
+    if (failAllocationsFrom != 0 && size >= failAllocationsFrom)
+        throw std::bad_alloc();
+    if (void* memory = std::malloc(size != 0 ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+
+// GCC takes the free of what this operator new returned for a mismatch.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+#pragma GCC diagnostic pop
 
 TEST(ModalLoop, NestedLoopsEachEndWithTheirOwnCode) {
     QueuedKeys keys(
@@ -226,6 +253,18 @@ TEST(Lists, ClearListDeletesEveryEntryAndLeavesNoCurrent) {
     new CountingEntry(combo->getList(), "c", deleted);
     EXPECT_EQ(WidgetView::entryCount(*combo->getList()), 1u);
 }
+
+TEST(Lists, AnEntryWhoseTextCannotBeCopiedIsNotKept) {
+    eWindow window;
+    auto* list = new eListBox<eListBoxEntryText>(&window);
+    new eListBoxEntryText(list, "kept");
+    const eString longText(std::string(100000, 'x'));
+    failAllocationsFrom = longText.size();
+    EXPECT_THROW(static_cast<void>(new eListBoxEntryText(list, longText)), std::bad_alloc);
+    failAllocationsFrom = 0;
+    ASSERT_EQ(WidgetView::entryCount(*list), 1u);
+    EXPECT_EQ(WidgetView::entry(*list, 0).getText(), "kept");
+} // the window deletes its list, which deletes its one entry, once
 
 TEST(Lists, WindowDeletesItsChildrenAndTheirEntries) {
     int deleted = 0;
