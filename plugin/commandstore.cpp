@@ -215,6 +215,10 @@ bool CommandStore::canTake(const std::string& text) const {
         explain("a command with a line feed cannot be saved as one line");
         return false;
     }
+    if (text.find('\0') != std::string::npos) {
+        explain("a command with a NUL byte cannot be saved: a command line ends at it");
+        return false;
+    }
     const std::size_t needed = std::max(appendCommand(text, true, paths_.commandFile).line.size(),
                                         filterCommandLine(text).size());
     const std::size_t longest = longestCommandLine();

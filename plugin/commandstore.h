@@ -43,9 +43,9 @@ class CommandStore {
   public:
     explicit CommandStore(const StorePaths& paths) : paths_(paths) {}
 
-    // Whether text can be saved as one line and later deleted: it holds no line feed, and
-    // every command line that carries it is one the shell can be given here (a run's command
-    // line is shorter than the filter's). When not, says why on standard error.
+    // Whether text can be saved as one line and later deleted: it holds no line feed and no
+    // NUL, and every command line that carries it is one the shell can be given here (a run's
+    // command line is shorter than the filter's). When not, says why on standard error.
     bool canTake(const std::string& text) const;
 
     // Appends text as the command file's new last line, ending a last line that lacks its

@@ -15,7 +15,7 @@
 #include "regularfile.h"
 #include "scratchpath.h"
 
-shell::shell() : eWindow(0), runcmd(0), savecmd(0) {
+shell::shell() : eWindow(0) {
     const int fontSize = eSkin::getActive()->queryValue(fontSizeName, defaultFontSize);
     cmove(ePoint(220, 150));
     cresize(eSize(300, 320));
@@ -73,10 +73,18 @@ shell::~shell() {}
 namespace {
 
 // The command of an entry of the command list: its key, the copy listfeld made of its text.
-// The notice that the list was cut has none.
-const char* commandOf(const eListBoxEntryText* entry) {
-    const eString* key = entry ? static_cast<const eString*>(entry->getKey()) : 0;
-    return key ? key->c_str() : 0;
+// The notice that the list was cut has none. An action copies it, as a refresh frees the keys.
+const eString* commandOf(const eListBoxEntryText* entry) {
+    return entry ? static_cast<const eString*>(entry->getKey()) : 0;
+}
+
+// A typed text with a NUL byte cannot go into a command line, which ends at the first NUL: only
+// the text before it would run.
+bool refusedForANul(const eString& text) {
+    if (text.find('\0') == eString::npos)
+        return false;
+    std::fputs("morvane: a command with a NUL byte cannot be run; nothing run\n", stderr);
+    return true;
 }
 
 } // namespace
@@ -115,10 +123,11 @@ void shell::refresh() {
 
 void shell::delselected() {
     // An empty list has no current entry, and the cut notice no command: nothing to delete.
-    runcmd = commandOf(commandlist->getCurrent());
-    if (runcmd) {
+    const eString* key = commandOf(commandlist->getCurrent());
+    if (key) {
+        const eString command = *key;
         CommandStore store(boxStorePaths());
-        if (store.remove(runcmd) == DeleteOutcome::deleted)
+        if (store.remove(command) == DeleteOutcome::deleted)
             ShownMessage("Entry deleted", infoMessage);
     }
     refresh();
@@ -129,12 +138,12 @@ void shell::saveselected() {
         refresh();
         return;
     }
-    savecmd = commandinput->getText().c_str();
+    const eString command = commandinput->getText();
     CommandStore store(boxStorePaths());
     // A text that could be saved but never deleted is refused as a failed trial run is, before
     // it runs (canTake says why on standard error). The trial run is a real run, with its
     // output going to the host's streams.
-    if (!store.canTake(savecmd) || runCommand(savecmd) != 0) {
+    if (!store.canTake(command) || runCommand(command) != 0) {
         {
             const ShownMessage shown("Command not found", errorMessage);
             setFocus(commandinput);
@@ -142,7 +151,7 @@ void shell::saveselected() {
         refresh();
         return;
     }
-    if (store.append(savecmd) != SaveOutcome::saved) {
+    if (store.append(command) != SaveOutcome::saved) {
         refresh();
         return;
     }
@@ -155,16 +164,19 @@ void shell::saveselected() {
 
 void shell::runselected() {
     // A typed text, even one of blanks, wins over the selection.
-    if (!commandinput->getText().empty())
-        runcmd = commandinput->getText().c_str();
-    else
-        runcmd = commandOf(commandlist->getCurrent());
-    if (!runcmd)
-        return; // no command, or the cut notice: the window stays as it is
+    eString command = commandinput->getText();
+    if (command.empty()) {
+        const eString* key = commandOf(commandlist->getCurrent());
+        if (!key)
+            return; // no command, or the cut notice: the window stays as it is
+        command = *key;
+    }
+    if (refusedForANul(command))
+        return; // the window stays as it is
     // The redirection would write through a link left there, or wait on a FIFO for good.
     if (!clearScratchPath(captureFilePath, commandFilePath))
         return; // the window stays as it is; the diagnostic names what is in the way
-    const int status = runCommand(runCommandLine(runcmd));
+    const int status = runCommand(runCommandLine(command));
     hide();
     if (status == 0) {
         console output;

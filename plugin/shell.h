@@ -30,8 +30,6 @@ class shell : public eWindow {
     eButton* delbutton;
     eComboBox* commandlist;
     eTextInputField* commandinput;
-    const char* runcmd;
-    const char* savecmd;
     eString linetext;
     // The key of every entry in the command list but the cut notice.
     KeyCopies keycopies;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "elistbox.h"
 #include "keysources.h"
 #include "shell.h"
+#include "textinput.h"
 #include "widgetview.h"
 
 namespace {
@@ -27,6 +29,18 @@ void writeFile(const char* path, const std::string& content) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << content;
     ASSERT_TRUE(out.good()) << path;
+}
+
+std::string readFile(const char* path) {
+    std::string content;
+    if (std::FILE* file = std::fopen(path, "rb")) {
+        char block[4096];
+        std::size_t n;
+        while ((n = std::fread(block, 1, sizeof block, file)) > 0)
+            content.append(block, n);
+        std::fclose(file);
+    }
+    return content;
 }
 
 // Puts content at path, or no file at all.
@@ -178,6 +192,34 @@ TEST(CommandWindow, AnEmptySaveReadsTheFileAgain) {
     EXPECT_EQ(list.current, "date");
 }
 
+// The actions copy the text they act on: a NUL in a typed text cannot be cut off as a command
+// line would, so that only what stands before it runs or is saved.
+TEST(CommandWindow, ATypedTextWithANulIsNeitherRunNorSaved) {
+    const char* marker = "/tmp/typed-text-ran";
+    const std::string typed = std::string("touch ") + marker + '\0' + " and more";
+    const eRCKey down{eKeyCode::down, {}}, ok{eKeyCode::ok, {}}, exit{eKeyCode::exit, {}};
+    const struct {
+        const char* name;
+        std::vector<eRCKey> keys;
+    } cases[] = {
+        {"run", {{eKeyCode::green, {}}, exit}},
+        // To the save button, then ok; the failed trial run's box, then exit.
+        {"save", {down, down, down, ok, ok, exit}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(commandFilePath, "ls\n");
+        unlink(marker);
+        shell window;
+        const std::vector<const eTextInputField*> fields = childrenOf<eTextInputField>(window);
+        ASSERT_EQ(fields.size(), 1u);
+        const_cast<eTextInputField*>(fields[0])->setText(typed);
+        press(window, c.keys);
+        EXPECT_NE(access(marker, F_OK), 0) << "the text before the NUL ran";
+        EXPECT_EQ(readFile(commandFilePath), "ls\n");
+    }
+}
+
 TEST(OutputWindow, ListsTheCaptureOneEntryPerLine) {
     const struct {
         const char* name;
@@ -200,14 +242,17 @@ TEST(OutputWindow, ListsTheCaptureOneEntryPerLine) {
 }
 
 TEST(OutputWindow, StopsAtTheLineLimitWithACutNotice) {
-    std::string capture;
-    for (std::size_t line = 0; line < outputLineLimit + 5; ++line)
+    // The first line takes three entries and counts as one line, as the notice says.
+    const std::string longLine(2500, 'x');
+    std::string capture = longLine + '\n';
+    for (std::size_t line = 1; line < outputLineLimit + 5; ++line)
         capture += std::to_string(line) + '\n';
     writeFile(captureFilePath, capture);
     const console window;
     const std::vector<std::string> entries = outputOf(window);
-    ASSERT_EQ(entries.size(), outputLineLimit + 1);
-    EXPECT_EQ(entries[outputLineLimit - 1], std::to_string(outputLineLimit - 1) + '\n');
+    ASSERT_EQ(entries.size(), outputLineLimit + 2 + 1);
+    EXPECT_EQ(entries[2], longLine.substr(2046) + '\n');
+    EXPECT_EQ(entries[outputLineLimit + 1], std::to_string(outputLineLimit - 1) + '\n');
     EXPECT_EQ(entries.back(), outputCutNotice);
 }
 
