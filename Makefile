@@ -3,7 +3,8 @@
 #   make pictures  regenerates the README's pictures in docs/ from real runs
 #   make test   builds the default and the sanitizer build and runs every test in both, then
 #               cross-builds for the box, for either C++ string ABI of its host, and runs the
-#               checks of both (ELF contract, install, unit tests under qemu), then runs each
+#               checks of both (ELF contract, install, unit tests under qemu), then runs the
+#               widget-free unit tests built for 64-bit ARM under qemu, then runs each
 #               fuzz target for a minute (clang build in build/fuzz); every stage runs even
 #               when one fails, and the last lines say how each went
 #   make clean  removes build/, every build and what the tests and the demo left there
@@ -15,10 +16,10 @@
 DEMO_ROOT := build/demo
 
 # The stages of make test, in order: make test-STAGE builds the preset STAGE and runs its tests.
-STAGES := default sanitize ppc ppc-old-abi fuzz
+STAGES := default sanitize ppc ppc-old-abi arm64 fuzz
 
 .PHONY: run pictures test bootstrap build build-quietly build-sanitize clean ppc build-ppc \
-        build-ppc-old-abi bench build-fuzz $(addprefix test-,$(STAGES))
+        build-ppc-old-abi build-arm64 bench build-fuzz $(addprefix test-,$(STAGES))
 
 run: build-quietly
 	scripts/demo-sandbox $(DEMO_ROOT)
@@ -67,6 +68,13 @@ test-ppc: build-ppc
 
 test-ppc-old-abi: build-ppc-old-abi
 	ctest --preset ppc-old-abi
+
+build-arm64: bootstrap
+	cmake --preset arm64
+	cmake --build --preset arm64 -j$$(nproc)
+
+test-arm64: build-arm64
+	ctest --preset arm64
 
 build-fuzz: bootstrap
 	cmake --preset fuzz

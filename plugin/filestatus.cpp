@@ -7,6 +7,7 @@
 // C library offers. <asm/stat.h> gives each architecture's layout of the kernel's record; the
 // C library's <sys/stat.h> must not be included beside it, as it declares the same names.
 #include <asm/stat.h>
+#include <linux/fcntl.h> // AT_FDCWD, AT_SYMLINK_NOFOLLOW, without the C library's stat names
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -18,22 +19,33 @@ const uint32_t kindBits = 0170000;
 const uint32_t regularKind = 0100000;
 const uint32_t directoryKind = 0040000;
 
-#if defined(__NR_fstat64) // 32-bit: the calls that report 64-bit sizes and inode numbers
+#if defined(__NR_fstat64)
+// 32-bit, the box among them: the calls that report 64-bit sizes and inode numbers, which
+// kernels have had long before they had fstatat64.
 typedef struct stat64 KernelStatus;
-const long statCall = __NR_stat64;
-const long linkStatCall = __NR_lstat64;
-const long descriptorStatCall = __NR_fstat64;
-#else // 64-bit: the plain calls report them already
+
+long pathStatus(const char* path, bool followLink, KernelStatus& info) {
+    return syscall(followLink ? __NR_stat64 : __NR_lstat64, path, &info);
+}
+
+long descriptorStatus(int fd, KernelStatus& info) {
+    return syscall(__NR_fstat64, fd, &info);
+}
+#else
+// 64-bit: the plain record reports them already. Architectures of the generic call table
+// (arm64, riscv64) have no stat or lstat call, only fstatat, which every 64-bit one has.
 typedef struct stat KernelStatus;
-const long statCall = __NR_stat;
-const long linkStatCall = __NR_lstat;
-const long descriptorStatCall = __NR_fstat;
+
+long pathStatus(const char* path, bool followLink, KernelStatus& info) {
+    return syscall(__NR_newfstatat, AT_FDCWD, path, &info, followLink ? 0 : AT_SYMLINK_NOFOLLOW);
+}
+
+long descriptorStatus(int fd, KernelStatus& info) {
+    return syscall(__NR_fstat, fd, &info);
+}
 #endif
 
-template <class Argument> bool kernelStatus(long call, Argument argument, FileStatus& status) {
-    KernelStatus info = KernelStatus();
-    if (syscall(call, argument, &info) != 0)
-        return false;
+void take(const KernelStatus& info, FileStatus& status) {
     status.mode = static_cast<uint32_t>(info.st_mode);
     status.owner = static_cast<uint32_t>(info.st_uid);
     status.group = static_cast<uint32_t>(info.st_gid);
@@ -43,6 +55,13 @@ template <class Argument> bool kernelStatus(long call, Argument argument, FileSt
     status.size = static_cast<int64_t>(info.st_size);
     status.modifiedSeconds = static_cast<int64_t>(info.st_mtime);
     status.modifiedNanoseconds = static_cast<uint32_t>(info.st_mtime_nsec);
+}
+
+bool pathStatusOf(const char* path, bool followLink, FileStatus& status) {
+    KernelStatus info = KernelStatus();
+    if (pathStatus(path, followLink, info) != 0)
+        return false;
+    take(info, status);
     return true;
 }
 
@@ -67,13 +86,17 @@ bool FileStatus::unchangedSince(const FileStatus& earlier) const {
 }
 
 bool statusOf(const char* path, FileStatus& status) {
-    return kernelStatus(statCall, path, status);
+    return pathStatusOf(path, true, status);
 }
 
 bool statusOfLink(const char* path, FileStatus& status) {
-    return kernelStatus(linkStatCall, path, status);
+    return pathStatusOf(path, false, status);
 }
 
 bool statusOf(int fd, FileStatus& status) {
-    return kernelStatus(descriptorStatCall, fd, status);
+    KernelStatus info = KernelStatus();
+    if (descriptorStatus(fd, info) != 0)
+        return false;
+    take(info, status);
+    return true;
 }
