@@ -33,12 +33,13 @@ add_custom_command(OUTPUT ${MORVANE_HOST_NEEDS} ${MORVANE_RUNTIME_NEEDS}
 
 # The check a box owner runs on the box, with the box's C library floor and the fix for CR LF
 # line ends written in now, and the C++ runtime versions the built plug-in needs once it is
-# built (cmake/configure_check.cmake). The fix rewrites the command file through its name, so a
-# link stays a link and the real file keeps its mode and owner; the copy beside it stays on
-# storage until the rewrite is synced.
+# built (cmake/configure_check.cmake). The fix removes the CR that ends a line (before its line
+# feed, or at the end of the file), never one inside a command. It rewrites the command file
+# through its name, so a link stays a link and the real file keeps its mode and owner; the copy
+# beside it is on storage before the command file is cut, and stays until the rewrite is synced.
 string(REGEX REPLACE "^GLIBC_" "" MORVANE_GLIBC_FLOOR "${MORVANE_MAX_GLIBC}")
 string(CONCAT MORVANE_CRLF_FIX "(cd /var/kovrin/config && cp morvane.cfg morvane.cfg.crlf && "
-       "tr -d '\\r' < morvane.cfg.crlf > morvane.cfg && sync && rm morvane.cfg.crlf)")
+       "sync && sed 's/\\r$//' morvane.cfg.crlf > morvane.cfg && sync && rm morvane.cfg.crlf)")
 set(MORVANE_CHECK_SCRIPT ${CMAKE_BINARY_DIR}/morvane-check)
 set(MORVANE_CHECK_TEMPLATE ${CMAKE_BINARY_DIR}/morvane-check.in)
 # Left in place for the build-time pass.

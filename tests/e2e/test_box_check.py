@@ -93,7 +93,8 @@ def in_box(sandbox, path):
     return sandbox.staging.path / "scratch" / path.relative_to(sandbox.root.parent)
 
 
-def start_in_box(sandbox, box_shell, arguments, *, tmp_mode="rw", mounts=(), fake_grep=None):
+def start_in_box(sandbox, box_shell, arguments, *, tmp_mode="rw", mounts=(), fake_grep=None,
+                 fake_sync=None):
     """Starts the box's /bin/sh with arguments, paths in them as in_box gives them, in the box
     laid out from the sandbox."""
     shell, path_first, real_grep = box_shell
@@ -107,6 +108,10 @@ def start_in_box(sandbox, box_shell, arguments, *, tmp_mode="rw", mounts=(), fak
         started = shlex.quote(str(in_box(sandbox, scratch / "started")))
         grep.write_text(fake_grep.format(real_grep=real_grep, started=started))
         grep.chmod(0o755)
+    if fake_sync is not None:
+        sync = bin_dir / "sync"
+        sync.write_text(fake_sync)
+        sync.chmod(0o755)
     path = ":".join([str(in_box(sandbox, bin_dir))] + path_first + [os.environ["PATH"]])
     return subprocess.Popen(
         sandbox.staging.bound(binds, [
@@ -268,8 +273,20 @@ def test_the_check_reports_each_missing_need_and_changes_nothing(sandbox, box_sh
     assert sandbox.leftovers() == []
 
 
-def test_the_crlf_fix_it_names_keeps_a_linked_command_file_linked(sandbox, box_shell):
-    lay_out(sandbox, BoxState(content=b"uname -a\r\nls /\r\n", linked=True))
+# Stands in for sync: records what the command file and its copy hold at each call, in a
+# directory of its own, one pair of files per call.
+SYNC_THAT_RECORDS = """#!/bin/sh
+calls={log}
+n=$(ls "$calls" | wc -l)
+cat /var/kovrin/config/morvane.cfg > "$calls/$n.file"
+cat /var/kovrin/config/morvane.cfg.crlf > "$calls/$n.copy" 2>/dev/null || true
+"""
+
+
+def test_the_crlf_fix_it_names_ends_only_lines_and_keeps_a_linked_command_file_linked(
+        sandbox, box_shell):
+    old = b"uname -a\r\necho 'a\rb'\r\nls /\r"
+    lay_out(sandbox, BoxState(content=old, linked=True))
     real = sandbox.root / REAL_COMMAND_FILE.lstrip("/")
     real.chmod(0o640)
     owner = UNPRIVILEGED_USER if os.geteuid() == 0 else os.geteuid()
@@ -278,17 +295,27 @@ def test_the_crlf_fix_it_names_keeps_a_linked_command_file_linked(sandbox, box_s
     [fix] = re.findall(rf"^{re.escape(LINE_ENDS)}: .* with (\(cd .*\))$", output, re.MULTILINE)
     assert f"    {fix}\n" in INSTALL_TEXT.read_text()
     inode = real.stat().st_ino
+    calls = sandbox.root.parent / "sync calls"
+    calls.mkdir()
 
-    fixing = start_in_box(sandbox, box_shell, ["-c", fix])
+    fixing = start_in_box(sandbox, box_shell, ["-c", fix], fake_sync=SYNC_THAT_RECORDS.format(
+        log=shlex.quote(str(in_box(sandbox, calls)))))
     _, errors = finish(fixing)
 
     assert fixing.returncode == 0, errors
     assert os.readlink(sandbox.command_file) == REAL_COMMAND_FILE
-    assert real.read_bytes() == b"uname -a\nls /\n"
+    # Only the CR that ends a line goes; the one inside a command stays.
+    assert real.read_bytes() == b"uname -a\necho 'a\rb'\nls /"
     status = real.stat()
     assert (stat.S_IMODE(status.st_mode), status.st_uid, status.st_gid, status.st_ino) == (
         0o640, owner, owner, inode)
     assert sorted(path.name for path in sandbox.command_file.parent.iterdir()) == ["morvane.cfg"]
+    # A power cut while the file is rewritten leaves the whole copy on storage: the file is cut
+    # only after a sync that found the copy complete.
+    assert (calls / "0.copy").read_bytes() == old, "no sync of the whole copy came first"
+    assert (calls / "0.file").read_bytes() == old, "the file was rewritten before its copy's sync"
+    last = max(calls.glob("*.file"), key=lambda path: int(path.stem))
+    assert last.read_bytes() == real.read_bytes(), "the rewritten file was not synced"
 
 
 # A shell's read takes a system call per byte: read line by line, a file this size took the
