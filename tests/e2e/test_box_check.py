@@ -3,6 +3,7 @@ applets, on box states laid out in a mount namespace of the test's own: the sand
 var/kovrin are the box's /tmp and /var/kovrin there."""
 
 import os
+import pwd
 import re
 import shlex
 import signal
@@ -21,23 +22,27 @@ INSTALL_TEXT = Path(os.environ.get("MORVANE_INSTALL_TEXT", "build/default/INSTAL
 
 SHELL, TMP, GREP, PRINTF, MV, RM = ("/bin/sh", "/tmp writable", "grep -a -v -x -F -e",
                                      "printf '%s\\n'", "mv -f", "rm -f")
-COMMAND_FILE, WRITABLE, DIRECTORY, LINE_ENDS = (
+COMMAND_FILE, WRITABLE, DIRECTORY, OWNER_AND_MODE, NAMES, TEXT, LINE_ENDS = (
     "command file /var/kovrin/config/morvane.cfg", "command file writable",
-    "command file directory writable", "command file line ends")
+    "command file directory writable", "command file owner and mode", "command file names",
+    "command file text", "command file line ends")
 C_LIBRARY, CXX_RUNTIME = "C library", "C++ runtime"
-ITEMS = [SHELL, TMP, GREP, PRINTF, MV, RM, COMMAND_FILE, WRITABLE, DIRECTORY, LINE_ENDS,
-         C_LIBRARY, CXX_RUNTIME]
+ITEMS = [SHELL, TMP, GREP, PRINTF, MV, RM, COMMAND_FILE, WRITABLE, DIRECTORY, OWNER_AND_MODE,
+         NAMES, TEXT, LINE_ENDS, C_LIBRARY, CXX_RUNTIME]
+# What needs the command file.
+ABOUT_THE_COMMAND_FILE = {WRITABLE, DIRECTORY, OWNER_AND_MODE, NAMES, TEXT, LINE_ENDS}
 # Where a linked command file really is, on the box.
 REAL_COMMAND_FILE = "/var/kovrin/data/morvane.cfg"
 
 # Lays out the box in the new mount namespace, then runs the shell under test as /bin/sh with
-# the arguments after "--". A tmpfs hides the machine's /var; /tmp can be read-only, or a full
-# tmpfs. Each argument PATH=ro or PATH=rw before "--" makes PATH a mount of its own, read-only
-# or writable, in that order: a writable file in a read-only directory is two of them.
+# the arguments after "--", as the given user (empty: as is). A tmpfs hides the machine's /var;
+# /tmp can be read-only, or a full tmpfs. Each argument PATH=ro or PATH=rw before "--" makes
+# PATH a mount of its own, read-only or writable, in that order: a writable file in a read-only
+# directory is two of them.
 NAMESPACE_SETUP = r"""
 set -e
-root=$1 tmp_mode=$2 shell=$3
-shift 3
+root=$1 tmp_mode=$2 shell=$3 user=$4
+shift 4
 mount --bind "$root/tmp" /tmp
 mount -t tmpfs tmpfs /var
 mkdir /var/kovrin
@@ -53,6 +58,10 @@ while [ "$1" != -- ]; do
 done
 shift
 mount --bind "$shell" /bin/sh
+if [ -n "$user" ]; then
+    exec /usr/bin/setpriv --reuid="$user" --regid="$user" --clear-groups --inh-caps=-all \
+        /bin/sh "$@"
+fi
 exec /bin/sh "$@"
 """
 
@@ -94,9 +103,9 @@ def in_box(sandbox, path):
 
 
 def start_in_box(sandbox, box_shell, arguments, *, tmp_mode="rw", mounts=(), fake_grep=None,
-                 fake_sync=None):
+                 fake_sync=None, user=None):
     """Starts the box's /bin/sh with arguments, paths in them as in_box gives them, in the box
-    laid out from the sandbox."""
+    laid out from the sandbox, as the given user or as the test's own."""
     shell, path_first, real_grep = box_shell
     scratch = sandbox.root.parent
     binds = [(scratch, sandbox.staging.mount_point("scratch", scratch)),
@@ -116,7 +125,7 @@ def start_in_box(sandbox, box_shell, arguments, *, tmp_mode="rw", mounts=(), fak
     return subprocess.Popen(
         sandbox.staging.bound(binds, [
             "/bin/sh", "-c", NAMESPACE_SETUP, "setup", str(in_box(sandbox, sandbox.root)),
-            tmp_mode, shell, *mounts, "--", *arguments]),
+            tmp_mode, shell, "" if user is None else str(user), *mounts, "--", *arguments]),
         stdout=subprocess.PIPE, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
         env={**os.environ, "PATH": path}, start_new_session=True)
 
@@ -189,10 +198,33 @@ def machine_library(name):
     raise FileNotFoundError(name)
 
 
+def owned_by_root_with_the_users_group(sandbox):
+    """A command file of root's and the host user's group, writable by the group, in a
+    directory of that group that gives new files the group: the user can write both, but a file
+    of the user's own cannot be given root as its owner."""
+    config = sandbox.command_file.parent
+    for path, mode in ((config, 0o2775), (sandbox.command_file, 0o664)):
+        os.chown(path, 0, UNPRIVILEGED_USER)
+        path.chmod(mode)
+
+
+def with_another_name(sandbox):
+    os.link(sandbox.command_file, sandbox.command_file.parent / "commands.backup")
+
+
+def behind_a_closed_directory(sandbox):
+    """The config directory is root's own, mode 700: the host's user cannot enter it."""
+    config = sandbox.command_file.parent
+    os.chown(config, 0, 0)
+    config.chmod(0o700)
+
+
 @dataclass
 class BoxState:
     content: bytes = b"uname -a\nls /\n"  # None: no command file
     linked: bool = False  # the command file is a link to REAL_COMMAND_FILE
+    prepare: object = None  # a further step of the layout, given the sandbox
+    as_user: bool = False  # the check runs as the unprivileged user, the files stay root's
     tmp_mode: str = "rw"
     mounts: tuple = ()
     fake_grep: str = None
@@ -200,27 +232,75 @@ class BoxState:
     libraries: tuple = None  # the box's only libraries, linked to the machine's; None: all
     problems: set = field(default_factory=set)
     unchecked: set = field(default_factory=set)
+    said: dict = field(default_factory=dict)  # words that an item's line must hold
 
 
 CONFIG, DATA = "/var/kovrin/config", "/var/kovrin/data"
+
+
+def name_of(uid):
+    """The user's name as id -un gives it, or its number where it has none."""
+    try:
+        return pwd.getpwuid(uid).pw_name
+    except KeyError:
+        return str(uid)
+
+
+USER = name_of(UNPRIVILEGED_USER)
+TMP_FIX = "mount a writable tmpfs on /tmp (mount -t tmpfs tmpfs /tmp)"
 # The build machine's C library tells its version and is newer than the plug-in's floor, and
 # its C++ runtime has what the native plug-in needs.
 BOX_STATES = {
     "good box": BoxState(),
     "grep without -x": BoxState(fake_grep=GREP_WITHOUT_X, problems={GREP}),
-    "missing command file": BoxState(content=None, problems={COMMAND_FILE},
-                                     unchecked={WRITABLE, DIRECTORY, LINE_ENDS}),
+    "missing command file": BoxState(
+        content=None, problems={COMMAND_FILE}, unchecked=ABOUT_THE_COMMAND_FILE,
+        said={COMMAND_FILE: "missing; the plug-in only shows \"not found\" without it: "
+                            "mkdir -p /var/kovrin/config && touch /var/kovrin/config/morvane.cfg"}),
+    "command file behind a directory the user cannot enter": BoxState(
+        prepare=behind_a_closed_directory, as_user=True, problems={COMMAND_FILE},
+        unchecked=ABOUT_THE_COMMAND_FILE,
+        said={COMMAND_FILE: f"{USER} cannot reach it: /var/kovrin/config cannot "
+                            "be entered (its mode or owner); the plug-in shows only \"not found\" "
+                            "then: let the host's user enter /var/kovrin/config (e.g. chmod 755 "
+                            "/var/kovrin/config), and run this check as that user"}),
+    "owner and mode the user cannot give": BoxState(
+        prepare=owned_by_root_with_the_users_group, as_user=True, problems={OWNER_AND_MODE},
+        said={OWNER_AND_MODE: f"{USER} cannot give a new file in /var/kovrin/config "
+                              f"the command file's owner and mode (0:{UNPRIVILEGED_USER}, mode "
+                              "664); every delete fails, since the file that replaces it must "
+                              f"keep them: make the host's user its owner (chown "
+                              f"{UNPRIVILEGED_USER} /var/kovrin/config/morvane.cfg), or run the "
+                              "host as root",
+              WRITABLE: f"ok, by {USER}"}),
+    "hard-linked command file": BoxState(
+        prepare=with_another_name, problems={NAMES},
+        said={NAMES: "/var/kovrin/config/morvane.cfg has 2 names (hard links); the plug-in "
+                     "refuses every delete, which would leave the other names with the old "
+                     "lines: remove the other names (find / -xdev -inum "}),
+    "NUL byte in the command file": BoxState(
+        content=b"uname -a\nls\0 /\n", problems={TEXT},
+        said={TEXT: "holds 1 NUL byte(s), so it is not text; the plug-in lists each line only "
+                    "up to its first NUL and refuses every delete: write the file anew without "
+                    "them"}),
     "CRLF command file": BoxState(content=b"uname -a\r\nls /\r\n", problems={LINE_ENDS}),
     "last line ends in CR without LF": BoxState(content=b"uname -a\nls /\r",
                                                 problems={LINE_ENDS}),
-    "read-only /tmp": BoxState(tmp_mode="ro", problems={TMP}, unchecked={GREP, MV, RM}),
-    "full /tmp": BoxState(tmp_mode="full", problems={TMP}, unchecked={GREP, MV, RM}),
+    "read-only /tmp": BoxState(
+        tmp_mode="ro", problems={TMP}, unchecked={GREP, MV, RM},
+        said={TMP: "/tmp is on a read-only file system; the plug-in captures output and filters "
+                   f"the command file there: {TMP_FIX}"}),
+    "full /tmp": BoxState(
+        tmp_mode="full", problems={TMP}, unchecked={GREP, MV, RM},
+        said={TMP: "/tmp is full"}),
     "read-only command file": BoxState(mounts=(f"{CONFIG}/morvane.cfg=ro",),
                                        problems={WRITABLE}),
     "read-only directory of the command file": BoxState(
-        mounts=(f"{CONFIG}=ro", f"{CONFIG}/morvane.cfg=rw"), problems={DIRECTORY}),
+        mounts=(f"{CONFIG}=ro", f"{CONFIG}/morvane.cfg=rw"), problems={DIRECTORY},
+        unchecked={OWNER_AND_MODE}),
     "linked command file, read-only directory of the real file": BoxState(
-        linked=True, mounts=(f"{DATA}=ro", f"{REAL_COMMAND_FILE}=rw"), problems={DIRECTORY}),
+        linked=True, mounts=(f"{DATA}=ro", f"{REAL_COMMAND_FILE}=rw"), problems={DIRECTORY},
+        unchecked={OWNER_AND_MODE}),
     "linked command file, read-only directory of the link only": BoxState(
         linked=True, mounts=(f"{CONFIG}=ro",)),
     "C library older than the floor": BoxState(settings={"glibc_floor": "999.0"},
@@ -239,6 +319,12 @@ def lay_out(sandbox, state):
     settings = dict(state.settings)
     if state.content is not None:
         sandbox.write_commands(state.content)
+    if state.as_user:
+        # The user reaches the check and its scratch files, and has a /tmp as on a box.
+        sandbox.root.parent.chmod(0o755)
+        (sandbox.root / "tmp").chmod(0o1777)
+    if state.prepare:
+        state.prepare(sandbox)
     if state.linked:
         real = sandbox.root / REAL_COMMAND_FILE.lstrip("/")
         real.parent.mkdir(parents=True)
@@ -255,13 +341,19 @@ def lay_out(sandbox, state):
 
 @pytest.mark.parametrize("state", BOX_STATES.values(), ids=BOX_STATES.keys())
 def test_the_check_reports_each_missing_need_and_changes_nothing(sandbox, box_shell, state):
+    if state.as_user and os.geteuid() != 0:
+        pytest.skip("files of root's beside the user's need root to lay out")
     settings = lay_out(sandbox, state)
     box_files_before = snapshot(sandbox.root / "var/kovrin")
 
     check = start_check(sandbox, box_shell, settings=settings, tmp_mode=state.tmp_mode,
-                        mounts=state.mounts, fake_grep=state.fake_grep)
+                        mounts=state.mounts, fake_grep=state.fake_grep,
+                        user=UNPRIVILEGED_USER if state.as_user else None)
     output, errors = finish(check)
 
+    lines = dict(line.split(": ", 1) for line in output.splitlines()[:-1])
+    for item, words in state.said.items():
+        assert words in lines.get(item, ""), output
     states = item_states(output)
     assert {item for item, seen in states.items() if seen == "problem"} == state.problems, output
     assert {item for item, seen in states.items() if seen == "not checked"} == state.unchecked, \
