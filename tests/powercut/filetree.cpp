@@ -210,12 +210,16 @@ void syncTree(Node& root) {
         syncTree(*node);
 }
 
-void releaseEveryNode() {
+std::vector<NodePtr> everyLiveNode() {
     std::vector<NodePtr> alive;
     for (const auto& [number, node] : everyNode)
         if (NodePtr held = node.lock())
             alive.push_back(held);
-    for (const NodePtr& node : alive) {
+    return alive;
+}
+
+void releaseEveryNode() {
+    for (const NodePtr& node : everyLiveNode()) {
         node->entries.clear();
         node->storedEntries.clear();
     }

@@ -1,16 +1,19 @@
 // The file tree of the power-cut file system, held in memory. Every node carries two states:
 // what readers see, and what storage holds, which is all that survives a power cut.
 //
-// What reaches storage, and when:
+// What reaches storage, and when, at the least:
 // - a file's data, mode, owner and times: when the file is synced (fdatasync: its data only);
 // - a directory's entries (creates, links, renames, unlinks, mkdir, rmdir, mknod, symlinks):
 //   when the directory is synced, never with a sync of the file they name. A name is on
 //   storage once its directory is, so a new file or directory needs its parent synced too;
 // - a node whose name reaches storage before the node was ever synced is as it was created:
 //   its mode and owner then, no data, no entries.
-// This is the least that POSIX promises, so a program that passes on this tree relies on
-// nothing more. Journaling file systems often store more (a sync of a new file commonly
-// stores its name too), but not every one does, and none promises it.
+// This is the least that POSIX promises. Anything not synced may reach storage too, at any
+// moment and in any order, as a file system writes dirty state back when it likes: how much of
+// it does is the write-back's choice (writeback.h), from nothing to everything. A program passes
+// on this tree only if it holds at every cut under each of them. Journaling file systems often
+// store more at a sync (a sync of a new file commonly stores its name too), but not every one
+// does, and none promises it.
 #pragma once
 
 #include <sys/stat.h>
@@ -20,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct Attributes {
     mode_t mode; // the kind of file and its permissions
@@ -81,6 +85,10 @@ void syncNode(Node& node, bool dataOnly);
 void syncEntries(Node& directory);
 // Puts everything readers see on storage, as a clean unmount does.
 void syncTree(Node& root);
+
+// Every node alive, in the order they were made: in the tree, held open, or held only by a
+// stored entry.
+std::vector<NodePtr> everyLiveNode();
 
 // Frees every node, even those only a stored entry of another unreachable node holds.
 void releaseEveryNode();

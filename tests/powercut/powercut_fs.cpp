@@ -1,13 +1,16 @@
 // A file system for power-cut tests. It keeps its whole tree in memory, where readers see every
-// change at once, and puts on a backing directory only what a sync has put on storage: a
-// file's data, mode, owner and times when the file is synced, a directory's entries (creates,
-// renames, unlinks, links) when the directory is synced (see filetree.h). On SIGUSR1, or once
-// the Nth operation that changes something has been done, the power is cut: the backing
-// directory keeps what it holds, nothing reaches it any more, every operation fails, and the
-// file system unmounts as soon as no directory is open on it. A clean end (SIGTERM, unmount)
-// puts everything on storage, as a clean shutdown would. A second signal ends it at once.
+// change at once, and puts on a backing directory only what has reached storage: what a sync
+// put there (a file's data, mode, owner and times when the file is synced, a directory's
+// entries when the directory is synced, see filetree.h), and what the write-back chosen with
+// --write-back let reach it after each change (none by default; see writeback.h). On SIGUSR1,
+// or once the Nth operation that changes something has been done, the power is cut: the
+// backing directory keeps what it holds, nothing reaches it any more, every operation fails,
+// and the file system unmounts as soon as no directory is open on it. A clean end (SIGTERM,
+// unmount) puts everything on storage, as a clean shutdown would. A second signal ends it at
+// once.
 //
-//   powercut-fs BACKING MOUNTPOINT [--cut-after N] [--report FILE]
+//   powercut-fs BACKING MOUNTPOINT [--cut-after N] [--write-back none|all|random:SEED]
+//               [--report FILE]
 //
 // The report file gets "changes N" (the operations done that changed something) and how the
 // file system ended: "cut after change N", "cut on command" or "clean unmount".
@@ -33,6 +36,7 @@
 
 #include "filetree.h"
 #include "storage.h"
+#include "writeback.h"
 
 namespace {
 
@@ -40,6 +44,7 @@ std::string backing;
 NodePtr root;
 long cutAfter = -1; // no cut unless asked
 long changes = 0;
+WriteBack writeBack;
 volatile std::sig_atomic_t cutRequested = 0;
 volatile std::sig_atomic_t stopRequested = 0;
 bool powerCut = false;
@@ -103,9 +108,19 @@ bool poweredOn() {
     return !powerCut;
 }
 
-// Counts an operation that changed what storage holds or will hold; the Nth is the last.
+int store() {
+    return writeStorage(backing, *root);
+}
+
+// Counts an operation that changed what storage holds or will hold, and lets the write-back put
+// what it will on storage before the power may be cut; the Nth is the last.
 int changed(int result) {
-    if (++changes == cutAfter) {
+    ++changes;
+    if (writeBack.afterChange())
+        if (const int failed = store(); failed != 0)
+            std::fprintf(stderr, "powercut-fs: cannot write %s: %s\n", backing.c_str(),
+                         std::strerror(-failed));
+    if (changes == cutAfter) {
         cutByCount = true;
         cutThePower();
     }
@@ -116,10 +131,6 @@ int changed(int result) {
 NodePtr createdNode(mode_t mode, const std::string& target = {}) {
     const fuse_context* caller = fuse_get_context();
     return newNode(mode, caller->uid, caller->gid, target);
-}
-
-int store() {
-    return writeStorage(backing, *root);
 }
 
 void* start(fuse_conn_info*, fuse_config* config) {
@@ -444,13 +455,17 @@ int main(int argc, char** argv) {
         const std::string argument = argv[i];
         if (argument == "--cut-after" && i + 1 < argc)
             cutAfter = std::atol(argv[++i]);
+        else if (argument == "--write-back" && i + 1 < argc && writeBack.choose(argv[i + 1]))
+            ++i;
         else if (argument == "--report" && i + 1 < argc)
             report = argv[++i];
         else
             positional.push_back(argument);
     }
     if (positional.size() != 2) {
-        std::fprintf(stderr, "usage: %s BACKING MOUNTPOINT [--cut-after N] [--report FILE]\n",
+        std::fprintf(stderr,
+                     "usage: %s BACKING MOUNTPOINT [--cut-after N] "
+                     "[--write-back none|all|random:SEED] [--report FILE]\n",
                      argv[0]);
         return 2;
     }
