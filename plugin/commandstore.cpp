@@ -16,6 +16,7 @@
 #include "constants.h"
 #include "filestatus.h"
 #include "regularfile.h"
+#include "saverecord.h"
 #include "scratchpath.h"
 
 namespace {
@@ -231,22 +232,56 @@ bool CommandStore::canTake(const std::string& text) const {
 
 SaveOutcome::Value CommandStore::append(const std::string& text) {
     const char* commandFile = paths_.commandFile.c_str();
+    settleTornSave();
+    std::string realFile;
     off_t length;
-    if (!regularFileLength(commandFile, length))
+    if (!realPathOf(paths_.commandFile, realFile) || !regularFileLength(commandFile, length))
         return SaveOutcome::noCommandFile;
     const AppendCommand append =
         appendCommand(text, lastLineUnterminated(commandFile), paths_.commandFile);
     if (append.line.size() > longestCommandLine())
         return SaveOutcome::appendFailed;
+    const std::string record = saveRecordPathFor(realFile);
+    SaveRecord saving;
+    saving.length = length;
+    saving.added = append.added;
+    if (!clearScratchPath(record.c_str(), realFile.c_str()) || !writeSaveRecord(record, saving)) {
+        reportFailure("keep a record of the save (nothing saved) at", record);
+        return SaveOutcome::notRecorded;
+    }
     // Another writer may append too: the text is saved wherever it stands as a whole line past
     // the old end.
-    if (ran(append.line) && holdsLineAfter(commandFile, length, text) &&
-        syncFile(paths_.commandFile))
-        return SaveOutcome::saved;
-    // A full file system may have taken part of the line: a cut command must not stay behind
-    // to be run later.
-    undoAppend(commandFile, length, append.added);
-    return SaveOutcome::appendFailed;
+    SaveOutcome::Value outcome = SaveOutcome::saved;
+    if (!ran(append.line) || !holdsLineAfter(commandFile, length, text) ||
+        !syncFile(paths_.commandFile)) {
+        // A full file system may have taken part of the line: a cut command must not stay
+        // behind to be run later.
+        undoAppend(commandFile, length, append.added);
+        outcome = SaveOutcome::appendFailed;
+    }
+    // Once the line is on storage, or undone, the record has done its work; should its removal
+    // not reach storage, the next start finds the line whole and leaves it.
+    if (unlink(record.c_str()) != 0)
+        reportFailure("remove the record of the save", record);
+    else
+        syncDirectory(directoryOf(realFile));
+    return outcome;
+}
+
+void CommandStore::settleTornSave() {
+    std::string realFile;
+    if (!realPathOf(paths_.commandFile, realFile))
+        return;
+    const std::string record = saveRecordPathFor(realFile);
+    FileStatus found;
+    if (!statusOfLink(record.c_str(), found))
+        return; // no save was cut: the common case
+    // A record cut short was written before its save appended anything: it is only removed.
+    SaveRecord torn;
+    if (readSaveRecord(record, torn))
+        undoTornAppend(realFile.c_str(), torn.length, torn.added);
+    if (clearScratchPath(record.c_str(), realFile.c_str()))
+        syncDirectory(directoryOf(realFile));
 }
 
 DeleteOutcome::Value CommandStore::remove(const std::string& text) {

@@ -19,6 +19,7 @@ struct SaveOutcome {
     enum Value {
         saved,         // the line is in the command file, on storage
         noCommandFile, // missing, or not a regular file (a link is followed)
+        notRecorded,   // no record of the save could be put on storage beside the file
         appendFailed   // none of its bytes stays in the file, unless another writer came between
     };
 };
@@ -50,8 +51,16 @@ class CommandStore {
 
     // Appends text as the command file's new last line, ending a last line that lacks its
     // line feed first, and syncs the file. A failed append is undone, as far as the bytes
-    // after the old end are its own.
+    // after the old end are its own. From before the first byte until the line is on storage,
+    // a record of the save stands beside the file, so that the next start can cut back what a
+    // power cut left of it (settleTornSave).
     SaveOutcome::Value append(const std::string& text);
+
+    // Where a record of a save is left on storage, the save was cut by a power cut: cuts back
+    // the part of its line that reached the command file, unless the whole line did, and
+    // removes the record. Bytes another writer added are never cut. Runs before the command
+    // file is read at each start.
+    void settleTornSave();
 
     // Removes every line equal to text. Writes the filter's command line to standard error
     // first. The command file is replaced only by a complete, synced copy, staged beside the

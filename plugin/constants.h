@@ -17,6 +17,9 @@ const char* const scratchFilePath = "/tmp/morvane.temp";
 // (it may be a link to other storage), then renamed over it: a rename within one directory
 // is atomic, so the command file is always the old or the new one.
 const char* const stagingFileName = "morvane.temp";
+// A save keeps a record of itself beside the file the command file really is, named after it
+// with this ending, until its line is on storage (saverecord.h).
+const char* const saveRecordSuffix = ".saving";
 // A delete filters the command file into the scratch file, dropping every line equal to the
 // quoted text. -a keeps lines of a file grep would take for binary, -x -F compares whole
 // lines literally, and LC_ALL=C compares bytes whatever the locale.

@@ -61,7 +61,12 @@ bool regularFileLength(const char* path, off_t& length) {
     return true;
 }
 
-void undoAppend(const char* path, off_t length, const std::string& added) {
+namespace {
+
+// Cuts the file back to length when what it holds past length is a start of added, a whole one
+// only when that is asked for; says so on standard error when it holds something else.
+void cutBack(const char* path, off_t length, const std::string& added, bool wholeToo,
+             const char* whyLeft) {
     const int fd = openWithoutWaiting(path, O_RDWR);
     if (fd < 0)
         return; // gone, or not writable: then nothing was appended either
@@ -70,13 +75,23 @@ void undoAppend(const char* path, off_t length, const std::string& added) {
         close(fd);
         return;
     }
-    if (!holdsStartOf(fd, length, static_cast<off_t>(status.size), added))
-        std::fputs((std::string("morvane: the command file changed while a line was appended; "
-                                "left as it is: ") +
-                    path + "\n")
-                       .c_str(),
+    const off_t end = static_cast<off_t>(status.size);
+    const bool whole = end - length == static_cast<off_t>(added.size());
+    if (!holdsStartOf(fd, length, end, added))
+        std::fputs((std::string("morvane: ") + whyLeft + "; left as it is: " + path + "\n").c_str(),
                    stderr);
-    else if (ftruncate(fd, length) != 0 || fsync(fd) != 0)
+    else if ((wholeToo || !whole) && (ftruncate(fd, length) != 0 || fsync(fd) != 0))
         std::perror((std::string("morvane: cannot undo a partial append to ") + path).c_str());
     close(fd);
+}
+
+} // namespace
+
+void undoAppend(const char* path, off_t length, const std::string& added) {
+    cutBack(path, length, added, true, "the command file changed while a line was appended");
+}
+
+void undoTornAppend(const char* path, off_t length, const std::string& added) {
+    cutBack(path, length, added, false,
+            "a save cut short by a power cut is followed by lines it did not write");
 }

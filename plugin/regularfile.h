@@ -27,3 +27,9 @@ bool regularFileLength(const char* path, off_t& length);
 // is a start of added. Bytes that another writer added meanwhile are never cut: the file is
 // then left as it is, with a diagnostic on standard error, as when the cut fails.
 void undoAppend(const char* path, off_t length, const std::string& added);
+
+// Cuts the regular file at path back to length, and syncs it, when all it holds past length is
+// a part of added but not the whole: an append that a power cut tore. A whole append is kept,
+// and so are bytes another writer added; these are left as they are, with a diagnostic on
+// standard error.
+void undoTornAppend(const char* path, off_t length, const std::string& added);

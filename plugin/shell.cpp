@@ -65,6 +65,8 @@ shell::shell() : eWindow(0) {
     runbutton->setText("RUN");
     runbutton->selected.connect(SigC::slot(*this, &shell::runselected));
 
+    // What a power cut left of a save is cut back before the list shows it as a command.
+    CommandStore(boxStorePaths()).settleTornSave();
     listfeld();
 }
 

@@ -25,6 +25,7 @@
 #include "commandrunner.h"
 #include "commandstore.h"
 #include "constants.h"
+#include "saverecord.h"
 
 namespace {
 
@@ -328,7 +329,69 @@ TEST_F(CommandStoreTest, AppendOutcomes) {
         write("config/morvane.cfg", c.before);
         EXPECT_EQ(store().append(c.text), SaveOutcome::saved);
         EXPECT_EQ(read("config/morvane.cfg"), c.after);
+        // The record of the save goes once its line is on storage.
+        EXPECT_EQ(namesIn("config"), std::vector<std::string>{"morvane.cfg"});
     }
+}
+
+// What a power cut may leave of a save: part of its line (its record says which bytes it was
+// adding to which length), the whole line, or nothing; another writer's lines may follow. The
+// next start cuts back only a part of the save's own line, and removes the record.
+TEST_F(CommandStoreTest, TheNextStartCutsBackWhatAPowerCutLeftOfASave) {
+    const SaveRecord saving = {3, "echo saved\n"};
+    const std::string whole = "morvane save record\n3\n11\necho saved\n";
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string record; // the record's bytes on storage; empty: none
+        std::string after;
+    };
+    const std::vector<Case> cases = {
+        {"part of the line", "ls\necho sa", whole, "ls\n"},
+        {"part of the line, up to its last byte", "ls\necho saved", whole, "ls\n"},
+        {"the whole line", "ls\necho saved\n", whole, "ls\necho saved\n"},
+        {"nothing of the line", "ls\n", whole, "ls\n"},
+        {"part of the line, then another writer's", "ls\necho saother\n", whole,
+         "ls\necho saother\n"},
+        {"the whole line, then another writer's", "ls\necho saved\nother\n", whole,
+         "ls\necho saved\nother\n"},
+        {"another writer's line alone", "ls\nother\n", whole, "ls\nother\n"},
+        {"the line feed that ended a person's last line, before the line", "ls\n",
+         "morvane save record\n2\n12\n\necho saved\n", "ls"},
+        {"a record cut short before the save began", "ls\n", whole.substr(0, 30), "ls\n"},
+        {"a person's last line without a line feed, and no record", "ls\necho mine", "",
+         "ls\necho mine"},
+        {"something else at the record's path", "ls\necho sa", "not a record\n", "ls\necho sa"},
+    };
+    const std::string record = saveRecordPathFor(commandFile());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("config/morvane.cfg", c.file);
+        if (!c.record.empty())
+            write("config/morvane.cfg.saving", c.record);
+        store().settleTornSave();
+        EXPECT_EQ(read("config/morvane.cfg"), c.after);
+        EXPECT_EQ(namesIn("config"), std::vector<std::string>{"morvane.cfg"});
+    }
+    // The record as a save writes it is the one the next start reads.
+    ASSERT_TRUE(writeSaveRecord(record, saving));
+    EXPECT_EQ(read("config/morvane.cfg.saving"), whole);
+    SaveRecord read;
+    ASSERT_TRUE(readSaveRecord(record, read));
+    EXPECT_EQ(read.length, saving.length);
+    EXPECT_EQ(read.added, saving.added);
+    EXPECT_FALSE(writeSaveRecord(record, saving)) << "a record is never written over another";
+}
+
+// Through a link, the record stands beside the file the link names, on the same storage.
+TEST_F(CommandStoreTest, TheRecordOfASaveStandsBesideTheFileALinkNames) {
+    write("persist/real.cfg", "ls\necho sa");
+    write("persist/real.cfg.saving", "morvane save record\n3\n11\necho saved\n");
+    ASSERT_EQ(symlink("../persist/real.cfg", commandFile().c_str()), 0);
+    EXPECT_EQ(store().append("pwd"), SaveOutcome::saved);
+    EXPECT_EQ(read("persist/real.cfg"), "ls\npwd\n");
+    EXPECT_EQ(namesIn("persist"), std::vector<std::string>{"real.cfg"});
+    EXPECT_TRUE(isLink("config/morvane.cfg"));
 }
 
 TEST_F(CommandStoreTest, AReadOnlyPlaceTakesNothingAndKeepsEverything) {
@@ -340,11 +403,12 @@ TEST_F(CommandStoreTest, AReadOnlyPlaceTakesNothingAndKeepsEverything) {
                                      return static_cast<int>(storeIn(seen).remove("ls"));
                                  }),
               static_cast<int>(DeleteOutcome::notReplaced));
+    // A save keeps a record of itself beside the file, and the directory takes none.
     EXPECT_EQ(asUnprivilegedUser(root,
                                  [](const std::string& seen) {
                                      return static_cast<int>(storeIn(seen).append("true"));
                                  }),
-              static_cast<int>(SaveOutcome::appendFailed));
+              static_cast<int>(SaveOutcome::notRecorded));
     EXPECT_EQ(read("config/morvane.cfg"), "ls\npwd\n");
     EXPECT_EQ(namesIn("config"), std::vector<std::string>{"morvane.cfg"});
     EXPECT_EQ(namesIn("tmp"), std::vector<std::string>{});
