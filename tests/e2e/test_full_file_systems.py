@@ -63,24 +63,25 @@ def test_a_full_config_directory_takes_no_save_or_delete_and_loses_nothing(any_s
     assert shown_output(run) == [content.splitlines(keepends=True)]
 
 
-@pytest.mark.parametrize("file_mode, saves", [(0o444, False), (0o644, True)],
-                         ids=["read-only file", "writable file"])
-def test_a_read_only_config_directory_takes_no_delete(sandbox, file_mode, saves):
-    """A delete needs to create a file beside the command file; an append needs only the file."""
+@pytest.mark.parametrize("file_mode", [0o444, 0o644], ids=["read-only file", "writable file"])
+def test_a_read_only_config_directory_takes_no_save_and_no_delete(sandbox, file_mode):
+    """A delete needs to create a file beside the command file, and so does a save, for the
+    record it keeps there until its line is on storage: without it a power cut could leave a
+    cut-off command to be run."""
     content = b"ls\npwd\n"
     sandbox.write_commands(content)
     user = sandbox.unprivileged_owner()
     sandbox.command_file.chmod(file_mode)
     sandbox.command_file.parent.chmod(0o555)
     try:
-        run = sandbox.run('down ok down "true" down ok' + (" ok" if saves else "") + " exit",
-                          user=user)
+        run = sandbox.run('down ok down "true" down ok exit', user=user)
     finally:
         sandbox.command_file.parent.chmod(0o755)
     assert run.status == DONE, run.stderr
-    assert sandbox.read_commands() == content + (b"true\n" if saves else b"")
-    assert boxes(run.screens) == ([SAVED] if saves else [])
+    assert sandbox.read_commands() == content
+    assert boxes(run.screens) == []
     assert b"grep -a -v -x -F -e 'ls' " in run.stderr
+    assert b"cannot keep a record of the save (nothing saved)" in run.stderr
     assert sorted(os.listdir(sandbox.command_file.parent)) == ["morvane.cfg"]
     assert sandbox.leftovers() == []
     assert listed(run.screens[-1])[0][:2] == [(b"ls", True), (b"pwd", True)]

@@ -22,17 +22,19 @@ LIST_LINES, LIST_BYTES = 1000, 1 << 20
 
 def listed_for(content):
     """The entries the list shows for a file: one per line, each stopping at a NUL, as far as
-    the limits reach, and then the notice that it was cut."""
+    the limits reach (a line takes its bytes and its line feed, if it has one), and then the
+    notice that it was cut."""
     lines = content.split(b"\n")
     if lines[-1] == b"":
         lines.pop()
     shown, used = [], 0
-    for line in lines:
-        if len(shown) == LIST_LINES or used + len(line) + 1 > LIST_BYTES:
+    for number, line in enumerate(lines):
+        taken = len(line) + (0 if number == len(lines) - 1 and not content.endswith(b"\n") else 1)
+        if len(shown) == LIST_LINES or used + taken > LIST_BYTES:
             return shown + [LIST_CUT_NOTICE]
         text = line.split(b"\0")[0]
         shown.append((text, True))
-        used += len(line) + 1
+        used += taken
     return shown
 
 
