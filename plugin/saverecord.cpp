@@ -104,7 +104,6 @@ bool readSaveRecord(const std::string& path, SaveRecord& record) {
         content.size() - at != count)
         return false;
     record.length = static_cast<off_t>(length);
-    record.added.assign(content.begin() + static_cast<std::string::difference_type>(at),
-                        content.end());
+    record.added.assign(content.c_str() + at, content.size() - at);
     return true;
 }
