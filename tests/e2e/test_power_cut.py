@@ -98,8 +98,9 @@ def cut_at_every_point(box, old, new, keys, message):
             assert "morvane.cfg.saving" not in names, f"{where}: the record of a save is left"
             if message in boxes(run.screens):
                 assert stored == new, f"{where}: the message was shown, yet the file is the old one"
-            # The first cut comes before anything is written; the last run ends with the message.
-            if cut_after == 1:
+            # With only what was synced kept, the first cut comes before anything is on storage;
+            # the last run ends with the message.
+            if cut_after == 1 and write_back == "none":
                 assert stored == old, where
             if not cut:
                 assert stored == new, where
