@@ -127,9 +127,9 @@ void shell::delselected() {
     // An empty list has no current entry, and the cut notice no command: nothing to delete.
     const eString* key = commandOf(commandlist->getCurrent());
     if (key) {
-        const eString command = *key;
+        runcmd = *key;
         CommandStore store(boxStorePaths());
-        if (store.remove(command) == DeleteOutcome::deleted)
+        if (store.remove(runcmd) == DeleteOutcome::deleted)
             ShownMessage("Entry deleted", infoMessage);
     }
     refresh();
@@ -140,12 +140,12 @@ void shell::saveselected() {
         refresh();
         return;
     }
-    const eString command = commandinput->getText();
+    savecmd = commandinput->getText();
     CommandStore store(boxStorePaths());
     // A text that could be saved but never deleted is refused as a failed trial run is, before
     // it runs (canTake says why on standard error). The trial run is a real run, with its
     // output going to the host's streams.
-    if (!store.canTake(command) || runCommand(command) != 0) {
+    if (!store.canTake(savecmd) || runCommand(savecmd) != 0) {
         {
             const ShownMessage shown("Command not found", errorMessage);
             setFocus(commandinput);
@@ -153,7 +153,7 @@ void shell::saveselected() {
         refresh();
         return;
     }
-    if (store.append(command) != SaveOutcome::saved) {
+    if (store.append(savecmd) != SaveOutcome::saved) {
         refresh();
         return;
     }
@@ -166,19 +166,19 @@ void shell::saveselected() {
 
 void shell::runselected() {
     // A typed text, even one of blanks, wins over the selection.
-    eString command = commandinput->getText();
-    if (command.empty()) {
+    runcmd = commandinput->getText();
+    if (runcmd.empty()) {
         const eString* key = commandOf(commandlist->getCurrent());
         if (!key)
             return; // no command, or the cut notice: the window stays as it is
-        command = *key;
+        runcmd = *key;
     }
-    if (refusedForANul(command))
+    if (refusedForANul(runcmd))
         return; // the window stays as it is
     // The redirection would write through a link left there, or wait on a FIFO for good.
     if (!clearScratchPath(captureFilePath, commandFilePath))
         return; // the window stays as it is; the diagnostic names what is in the way
-    const int status = runCommand(runCommandLine(command));
+    const int status = runCommand(runCommandLine(runcmd));
     hide();
     if (status == 0) {
         console output;

@@ -30,6 +30,10 @@ class shell : public eWindow {
     eButton* delbutton;
     eComboBox* commandlist;
     eTextInputField* commandinput;
+    // The command the running action acts on: its own copy, since a refresh frees the keys
+    // and a save empties the field while the action still goes on.
+    eString runcmd;
+    eString savecmd;
     eString linetext;
     // The key of every entry in the command list but the cut notice.
     KeyCopies keycopies;
