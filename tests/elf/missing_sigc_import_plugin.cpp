@@ -1,0 +1,16 @@
+// A plug-in that calls a libsigc++ member no libsigc++ exports: SigC::ObjectBase::reference
+// without its const, as a SigC layer of the wrong shape would make a plug-in call it. The ELF
+// check must refuse the built file for it, and say that the host's libsigc++ lacks it.
+namespace SigC {
+class ObjectBase {
+  public:
+    void reference();
+};
+} // namespace SigC
+
+extern "C" int plugin_exec(SigC::ObjectBase* object);
+
+extern "C" int plugin_exec(SigC::ObjectBase* object) {
+    object->reference();
+    return 0;
+}
