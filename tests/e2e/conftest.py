@@ -70,6 +70,7 @@ def pytest_terminal_summary(terminalreporter):
     line = (f"{os.environ.get('MORVANE_E2E_LABEL', 'end-to-end')}: {passed + failed} cases run"
             f"{f' ({failed} failed)' if failed else ''}, {sum(reasons.values())} left out"
             f"{f' ({left_out})' if left_out else ''}")
+    Path(summary).parent.mkdir(parents=True, exist_ok=True)
     Path(summary).write_text(line + "\n")
 COMMAND_FILE = "var/kovrin/config/morvane.cfg"
 

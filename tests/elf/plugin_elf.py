@@ -126,7 +126,7 @@ def exported_names(readelf, library):
     are defined, global or weak), without their versions."""
     return {fields[7].partition("@")[0]
             for fields in symbol_rows(run(readelf, "--dyn-syms", "--wide", library))
-            if fields[6] != "UND" and fields[4] in ("GLOBAL", "WEAK") and fields[7]}
+            if fields[6] != "UND" and fields[4] in ("GLOBAL", "WEAK", "UNIQUE") and fields[7]}
 
 
 class Suppliers:

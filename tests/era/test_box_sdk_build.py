@@ -55,7 +55,7 @@ def commands_for(abi, sdk):
         assert placeholder in commands, f"README step 5 no longer holds {placeholder}"
         commands = commands.replace(placeholder, shlex.quote(str(value)))
     if abi == "old":
-        assert "`box-old-abi` in place of `box`" in text
+        assert "`box-old-abi` in place of `box`" in " ".join(text.split())
         commands = re.sub(r"(--preset |build/)box\b", r"\1box-old-abi", commands)
     return commands
 
