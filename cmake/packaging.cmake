@@ -36,6 +36,16 @@ if(MORVANE_ABI_DUMP)
         CXX_STANDARD ${MORVANE_PLUGIN_CXX_STANDARD})
 endif()
 
+# What the plug-in was compiled against, for INSTALL and HOST-NEEDS to say what the
+# archive fits.
+if(NOT toolkit_headers STREQUAL stand_in_headers)
+    set(MORVANE_ARCHIVE_HEADERS "the toolkit and libsigc++ headers of the SDK it was built with")
+elseif(MORVANE_SIGC12_SOURCE)
+    set(MORVANE_ARCHIVE_HEADERS "the stand-in's toolkit headers (host/include) and libsigc++ 1.2")
+else()
+    set(MORVANE_ARCHIVE_HEADERS "the stand-in's toolkit headers (host/include) and libsigc++ 3")
+endif()
+
 # What the plug-in needs from the host, read off the built file each time it is built, with the
 # C++ runtime version each runtime symbol came in (from the runtime the compiler links against),
 # and the newest of those versions alone, for morvane-check. Only the box's archive carries
@@ -52,7 +62,8 @@ if(MORVANE_SIGC_LIBRARY_FILE)
     list(APPEND host_needs_depends ${MORVANE_SIGC_LIBRARY_FILE})
 endif()
 if(MORVANE_ABI_DUMP)
-    list(APPEND host_needs_options --class-dump ${MORVANE_ABI_DUMP})
+    list(APPEND host_needs_options --class-dump ${MORVANE_ABI_DUMP}
+                                   --built-against "${MORVANE_ARCHIVE_HEADERS}")
     list(APPEND host_needs_depends host_abi_layout $<TARGET_OBJECTS:host_abi_layout>)
 endif()
 add_custom_command(OUTPUT ${MORVANE_HOST_NEEDS} ${MORVANE_RUNTIME_NEEDS}
@@ -63,7 +74,8 @@ add_custom_command(OUTPUT ${MORVANE_HOST_NEEDS} ${MORVANE_RUNTIME_NEEDS}
             ${CMAKE_SOURCE_DIR}/tests/elf/plugin_elf.py
             ${CMAKE_SOURCE_DIR}/tests/elf/class_layout.py
             ${CMAKE_SOURCE_DIR}/tests/elf/plugin-imports.txt
-    COMMENT "Listing what morvane.so.0 needs from the host")
+    COMMENT "Listing what morvane.so.0 needs from the host"
+    VERBATIM)
 
 # The check a box owner runs on the box, with the box's C library floor and the fix for CR LF
 # line ends written in now, and the C++ runtime versions the built plug-in needs once it is

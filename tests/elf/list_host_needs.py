@@ -6,7 +6,8 @@ allowed imports, so that a box owner can compare them with the host.
 
 usage: list_host_needs.py [--readelf PROG] [--cxxfilt PROG] [--imports LIST]
                           [--allow-sanitizers] --cxx-runtime LIB [--sigc-library LIB]
-                          [--class-dump DUMP] [--runtime-needs OUTPUT2] FILE OUTPUT
+                          [--class-dump DUMP [--built-against TEXT]]
+                          [--runtime-needs OUTPUT2] FILE OUTPUT
 
 Each C++ runtime symbol is marked with the runtime version (GLIBCXX_..., CXXABI_...) that
 brought it, read off LIB, and the newest of each kind is named: the host's runtime must have
@@ -52,10 +53,12 @@ looks for both on the box.
 """
 
 ABI_INTRODUCTION = """\
-{file} was compiled against toolkit headers and a libsigc++ whose classes have the sizes and
-vtable slots below; a host built with other ones runs it into memory that is not what it
-expects. host-abi-probe.cpp, beside this file, prints the same table when compiled with the
-box's SDK (its toolkit and libsigc++ headers) and run on the box; see INSTALL.
+{file} was compiled against {built_against}, whose classes have the sizes and vtable slots
+below, on its machine. It fits a host built with headers of the same layout only: a host whose
+classes differ, such as one built with libsigc++ 1.2 and its maker's toolkit headers when this
+says otherwise, runs it into memory that is not what either expects, and needs the plug-in
+built with its own SDK (INSTALL, step 6). host-abi-probe.cpp, beside this file, prints the same
+table when compiled with the box's SDK (its toolkit and libsigc++ headers) and run on the box.
 """
 
 
@@ -86,6 +89,8 @@ def main():
     parser.add_argument("--cxx-runtime", required=True)
     parser.add_argument("--sigc-library")
     parser.add_argument("--class-dump")
+    parser.add_argument("--built-against", default="toolkit and libsigc++ headers",
+                        help="what the file was compiled against, in words")
     parser.add_argument("--runtime-needs")
     args = parser.parse_args()
     suppliers = Suppliers(args.readelf, args.imports, args.cxx_runtime, args.sigc_library,
@@ -121,7 +126,8 @@ def main():
             lines += [f"    {name}" for name in names]
             lines.append("")
     if args.class_dump:
-        lines.append(ABI_INTRODUCTION.format(file=Path(args.file).name))
+        lines.append(ABI_INTRODUCTION.format(file=Path(args.file).name,
+                                             built_against=args.built_against))
         lines.append(abi_table(Path(args.class_dump).read_text()))
     Path(args.output).write_text("\n".join(lines))
     if args.runtime_needs:
