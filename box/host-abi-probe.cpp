@@ -37,18 +37,18 @@ struct MemberFunctionPointer {
 // The vtable slot of a virtual member function, counted from 0 in its class's own vtable.
 template <class Function> std::string slotOf(const char* name, Function function) {
     MemberFunctionPointer raw;
-    char slot[64];
+    char slot[64]; // the names are the short ones of main, and a slot has a few digits
     if (sizeof function != sizeof raw) {
-        std::snprintf(slot, sizeof slot, "%s ?", name);
+        std::sprintf(slot, "%s ?", name);
         return slot;
     }
     std::memcpy(&raw, &function, sizeof raw);
     if (raw.pointerOrOffset % 2 == 0)
-        std::snprintf(slot, sizeof slot, "%s not virtual", name);
+        std::sprintf(slot, "%s not virtual", name);
     else
-        std::snprintf(slot, sizeof slot, "%s %ld", name,
-                      static_cast<long>((raw.pointerOrOffset - 1) /
-                                        static_cast<std::ptrdiff_t>(sizeof(void*))));
+        std::sprintf(slot, "%s %ld", name,
+                     static_cast<long>((raw.pointerOrOffset - 1) /
+                                       static_cast<std::ptrdiff_t>(sizeof(void*))));
     return slot;
 }
 
