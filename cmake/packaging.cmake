@@ -12,6 +12,40 @@ if(IS_ABSOLUTE "${MORVANE_PLUGIN_DIR}")
                         "not ${MORVANE_PLUGIN_DIR}")
 endif()
 
+# The toolkit ABI the plug-in is built for: box/host-abi-probe.cpp, compiled as the plug-in is
+# (its toolkit and libsigc++ headers, its standard), with GCC's dump of the classes' layouts,
+# which HOST-NEEDS turns into the table the probe prints. A compiler without such a dump (not
+# GCC) gives HOST-NEEDS without the table.
+set(MORVANE_ABI_DUMP ${CMAKE_BINARY_DIR}/host-abi.class)
+set(MORVANE_ABI_PROBE ${CMAKE_SOURCE_DIR}/box/host-abi-probe.cpp)
+check_cxx_compiler_flag(-fdump-lang-class MORVANE_COMPILER_DUMPS_LANG_CLASS)
+check_cxx_compiler_flag(-fdump-class-hierarchy MORVANE_COMPILER_DUMPS_CLASS_HIERARCHY)
+if(MORVANE_COMPILER_DUMPS_LANG_CLASS)
+    set(abi_dump_option -fdump-lang-class=${MORVANE_ABI_DUMP})
+elseif(MORVANE_COMPILER_DUMPS_CLASS_HIERARCHY)
+    set(abi_dump_option -fdump-class-hierarchy=${MORVANE_ABI_DUMP})
+else()
+    set(MORVANE_ABI_DUMP "")
+endif()
+if(MORVANE_ABI_DUMP)
+    add_library(host_abi_layout OBJECT ${MORVANE_ABI_PROBE})
+    target_include_directories(host_abi_layout PRIVATE ${MORVANE_TOOLKIT_INCLUDE_DIR})
+    target_include_directories(host_abi_layout SYSTEM PRIVATE ${SIGCXX_INCLUDE_DIRS})
+    target_compile_options(host_abi_layout PRIVATE ${abi_dump_option})
+    set_target_properties(host_abi_layout PROPERTIES
+        CXX_STANDARD ${MORVANE_PLUGIN_CXX_STANDARD})
+endif()
+
+# What the plug-in was compiled against, for INSTALL and HOST-NEEDS to say what the
+# archive fits.
+if(NOT toolkit_headers STREQUAL stand_in_headers)
+    set(MORVANE_ARCHIVE_HEADERS "the toolkit and libsigc++ headers of the SDK it was built with")
+elseif(MORVANE_SIGC12_SOURCE)
+    set(MORVANE_ARCHIVE_HEADERS "the stand-in's toolkit headers (host/include) and libsigc++ 1.2")
+else()
+    set(MORVANE_ARCHIVE_HEADERS "the stand-in's toolkit headers (host/include) and libsigc++ 3")
+endif()
+
 # What the plug-in needs from the host, read off the built file each time it is built, with the
 # C++ runtime version each runtime symbol came in (from the runtime the compiler links against),
 # and the newest of those versions alone, for morvane-check. Only the box's archive carries
@@ -19,17 +53,29 @@ endif()
 set(MORVANE_HOST_NEEDS ${CMAKE_BINARY_DIR}/HOST-NEEDS)
 set(MORVANE_RUNTIME_NEEDS ${CMAKE_BINARY_DIR}/cxx-runtime-needs)
 set(host_needs_options)
+set(host_needs_depends)
 if(MORVANE_SANITIZE)
-    set(host_needs_options --allow-sanitizers)
+    list(APPEND host_needs_options --allow-sanitizers)
+endif()
+if(MORVANE_SIGC_LIBRARY_FILE)
+    list(APPEND host_needs_options --sigc-library ${MORVANE_SIGC_LIBRARY_FILE})
+    list(APPEND host_needs_depends ${MORVANE_SIGC_LIBRARY_FILE})
+endif()
+if(MORVANE_ABI_DUMP)
+    list(APPEND host_needs_options --class-dump ${MORVANE_ABI_DUMP}
+                                   --built-against "${MORVANE_ARCHIVE_HEADERS}")
+    list(APPEND host_needs_depends host_abi_layout $<TARGET_OBJECTS:host_abi_layout>)
 endif()
 add_custom_command(OUTPUT ${MORVANE_HOST_NEEDS} ${MORVANE_RUNTIME_NEEDS}
     COMMAND ${MORVANE_PYTHON} -B ${CMAKE_SOURCE_DIR}/tests/elf/list_host_needs.py
             ${host_needs_options} --cxx-runtime ${MORVANE_CXX_RUNTIME}
             --runtime-needs ${MORVANE_RUNTIME_NEEDS} $<TARGET_FILE:morvane> ${MORVANE_HOST_NEEDS}
-    DEPENDS morvane ${CMAKE_SOURCE_DIR}/tests/elf/list_host_needs.py
+    DEPENDS morvane ${host_needs_depends} ${CMAKE_SOURCE_DIR}/tests/elf/list_host_needs.py
             ${CMAKE_SOURCE_DIR}/tests/elf/plugin_elf.py
+            ${CMAKE_SOURCE_DIR}/tests/elf/class_layout.py
             ${CMAKE_SOURCE_DIR}/tests/elf/plugin-imports.txt
-    COMMENT "Listing what morvane.so.0 needs from the host")
+    COMMENT "Listing what morvane.so.0 needs from the host"
+    VERBATIM)
 
 # The check a box owner runs on the box, with the box's C library floor and the fix for CR LF
 # line ends written in now, and the C++ runtime versions the built plug-in needs once it is
@@ -62,9 +108,12 @@ install(CODE "include(\"${CMAKE_CURRENT_LIST_DIR}/install_by_rename.cmake\")
               morvane_install_by_rename(\"${MORVANE_CHECK_SCRIPT}\" \"${MORVANE_PLUGIN_DIR}\" \"\")"
         COMPONENT plugin)
 
-# The archive's name, also the one directory it unpacks into. A build for a host with the older
-# C++ string ABI says so in it.
+# The archive's name, also the one directory it unpacks into. A build for a host with libsigc++
+# 1.2, or with the older C++ string ABI, says so in it.
 set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
+if(MORVANE_SIGC12_SOURCE)
+    string(APPEND CPACK_SYSTEM_NAME -sigc-1.2)
+endif()
 if(NOT MORVANE_CXX11_ABI)
     string(APPEND CPACK_SYSTEM_NAME -old-string-abi)
 endif()
@@ -73,11 +122,12 @@ set(CPACK_PACKAGE_FILE_NAME ${MORVANE_ARCHIVE_NAME})
 
 set(MORVANE_INSTALL_TEXT ${CMAKE_BINARY_DIR}/INSTALL)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/INSTALL.in ${MORVANE_INSTALL_TEXT} @ONLY)
-install(FILES ${MORVANE_INSTALL_TEXT} ${MORVANE_HOST_NEEDS} ${CMAKE_SOURCE_DIR}/LICENSE
+install(FILES ${MORVANE_INSTALL_TEXT} ${MORVANE_HOST_NEEDS} ${MORVANE_ABI_PROBE}
+              ${CMAKE_SOURCE_DIR}/LICENSE
         DESTINATION . COMPONENT notes EXCLUDE_FROM_ALL)
 
 # One archive, stripped, with both components below one top-level directory:
-# morvane-VERSION-Linux-powerpc/{INSTALL,HOST-NEEDS,LICENSE,
+# morvane-VERSION-Linux-powerpc/{INSTALL,HOST-NEEDS,host-abi-probe.cpp,LICENSE,
 #                                lib/kovrin/plugins/{morvane.so.0,morvane-check}}.
 set(CPACK_GENERATOR TGZ)
 set(CPACK_STRIP_FILES ON)

@@ -23,9 +23,11 @@
 #include "sandbox.h"
 #include "screendump.h"
 #include "screenmodel.h"
-#include "screenshots.h"
 #include "skin.h"
+#ifdef MORVANE_HOST_TERMINAL_AND_PICTURES
+#include "screenshots.h"
 #include "terminalui.h"
+#endif
 
 namespace {
 
@@ -61,23 +63,60 @@ bool openOutput(const std::string& path, std::ofstream& stream) {
 // What the host writes while the plug-in runs, and what it keeps of the windows that waited.
 struct Records {
     std::ofstream dump, trace, heap;
+#ifdef MORVANE_HOST_TERMINAL_AND_PICTURES
     std::unique_ptr<Screenshots> screenshots;
+#endif
     bool screenshotFailed = false;
     int screens = 0; // how many times a window waited for a key
     const eWidget* lastWaiting = nullptr;
+
+    bool takesPictures() const {
+#ifdef MORVANE_HOST_TERMINAL_AND_PICTURES
+        return screenshots != nullptr;
+#else
+        return false;
+#endif
+    }
+    // Opens the directory of --screenshot; false with error set when it cannot.
+    bool openPictures(const std::string& dir, std::string& error) {
+#ifdef MORVANE_HOST_TERMINAL_AND_PICTURES
+        screenshots = Screenshots::open(dir, error);
+        return screenshots != nullptr;
+#else
+        error = "this host was built without pictures (Cairo), so it cannot write " + dir;
+        return false;
+#endif
+    }
+    // Writes screen as the next picture, unless writing one failed before.
+    void writePicture(const render::Screen& screen) {
+#ifdef MORVANE_HOST_TERMINAL_AND_PICTURES
+        if (!screenshots || screenshotFailed)
+            return;
+        std::string problem;
+        screenshotFailed = !screenshots->write(screen, screens, problem);
+        if (screenshotFailed)
+            std::cerr << "morvane-host: --screenshot: " << problem << '\n';
+#else
+        static_cast<void>(screen);
+#endif
+    }
 };
 
 // Where the keys come from: whichever of these openKeys made.
 struct Keys {
     std::unique_ptr<ScriptedKeys> script;
+#ifdef MORVANE_HOST_TERMINAL_AND_PICTURES
     std::unique_ptr<TerminalUi> terminal;
+#endif
     std::unique_ptr<TypedKeys> typed;
 
     KeySource* source() const {
         if (script)
             return script.get();
+#ifdef MORVANE_HOST_TERMINAL_AND_PICTURES
         if (terminal)
             return terminal.get();
+#endif
         return typed.get();
     }
 };
@@ -97,8 +136,13 @@ ExitStatus openKeys(const HostOptions& options, const Records& records, Keys& ke
         }
         keys.script = std::make_unique<ScriptedKeys>(std::move(script.keys));
     } else if (isatty(STDIN_FILENO)) {
+#ifdef MORVANE_HOST_TERMINAL_AND_PICTURES
         const std::string log = (options.root.empty() ? "." : options.root) + "/morvane.log";
         keys.terminal = TerminalUi::open(log, error);
+#else
+        error = "this host was built without the terminal screen (ncurses): give --keys, or "
+                "key lines on a standard input that is no terminal";
+#endif
     } else {
         keys.typed = TypedKeys::fromStandardInput(
             [&records] {
@@ -114,15 +158,19 @@ ExitStatus openKeys(const HostOptions& options, const Records& records, Keys& ke
 
 // What the host does each time a window waits for a key: counts the screen, notes the heap in
 // use, draws the terminal, and writes the screen to the dump and as a picture.
-std::function<void(const eWidget&)> makeWaitObserver(Records& records, TerminalUi* terminal) {
-    return [&records, terminal](const eWidget& waiting) {
+std::function<void(const eWidget&)> makeWaitObserver(Records& records, const Keys& keys) {
+    return [&records, &keys](const eWidget& waiting) {
         records.lastWaiting = &waiting;
         ++records.screens;
         if (records.heap.is_open())
             records.heap << heapInUse() << std::endl;
-        if (terminal)
-            terminal->draw();
-        if (!records.dump.is_open() && !records.screenshots)
+#ifdef MORVANE_HOST_TERMINAL_AND_PICTURES
+        if (keys.terminal)
+            keys.terminal->draw();
+#else
+        static_cast<void>(keys);
+#endif
+        if (!records.dump.is_open() && !records.takesPictures())
             return;
         // The dump writes every entry of every list; a picture, only the rows it shows.
         const render::Screen screen = render::currentScreen(
@@ -131,13 +179,7 @@ std::function<void(const eWidget&)> makeWaitObserver(Records& records, TerminalU
             writeScreen(records.dump, screen, waiting.getText(), records.screens);
             records.dump.flush();
         }
-        if (records.screenshots && !records.screenshotFailed) {
-            std::string problem;
-            records.screenshotFailed =
-                !records.screenshots->write(screen, records.screens, problem);
-            if (records.screenshotFailed)
-                std::cerr << "morvane-host: --screenshot: " << problem << '\n';
-        }
+        records.writePicture(screen);
     };
 }
 
@@ -166,8 +208,7 @@ int main(int argc, char** argv) {
         !openOutput(options->traceFile, records.trace) ||
         !openOutput(options->heapFile, records.heap))
         return failed;
-    if (!options->screenshotDir.empty() &&
-        !(records.screenshots = Screenshots::open(options->screenshotDir, error))) {
+    if (!options->screenshotDir.empty() && !records.openPictures(options->screenshotDir, error)) {
         std::cerr << "morvane-host: --screenshot: " << error << '\n';
         return failed;
     }
@@ -202,13 +243,15 @@ int main(int argc, char** argv) {
         skin::setFontSize(*options->fontSize);
     if (records.trace.is_open())
         CallTrace::setOutput(&records.trace);
+#ifdef MORVANE_HOST_TERMINAL_AND_PICTURES
     if (keys.terminal && !keys.terminal->start(error)) {
         std::cerr << "morvane-host: " << error << '\n';
         return failed;
     }
+#endif
 
     Desktop& desktop = Desktop::instance();
-    desktop.setWaitObserver(makeWaitObserver(records, keys.terminal.get()));
+    desktop.setWaitObserver(makeWaitObserver(records, keys));
     desktop.setExhaustedHandler([](const eWidget& waiting) {
         std::cerr << "morvane-host: no keys left while \"" << waiting.getText()
                   << "\" waits for a key\n";

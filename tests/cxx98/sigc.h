@@ -1,21 +1,30 @@
 #pragma once
-// The SigC interface of host/include/sigc.h, declared in C++98 for the check that the toolkit
-// headers and the plug-in's sources compile as C++98: the real one is a layer over libsigc++ 3,
-// which needs C++17. It declares the same names with the same use (a slot made from an object
-// and a member function without arguments, connected to a signal without arguments, and the
-// base classes of a slot's target), and defines nothing: it is compiled, never linked.
+// The SigC interface of host/include/sigc.h, declared in C++98 for the C++98 check on a machine
+// without libsigc++ 1.2's headers (host/include/sigc.h takes 1.2's own, or else libsigc++ 3,
+// which needs C++17). Its classes have 1.2's layout: ObjectBase's virtual functions in 1.2's
+// order and constness, its pure virtual destructor and its one pointer of data, which keeps it
+// from becoming the primary base of a window; Object's own constructor and destructor; a signal
+// of one pointer. So the toolkit's classes have the sizes and vtable slots they have against
+// 1.2 (the test sigc_layouts compares them). It defines nothing: it is compiled, never linked.
 
 namespace SigC {
 
 class ObjectBase {
   public:
-    virtual ~ObjectBase();
-    virtual void reference();
-    virtual void unreference();
+    virtual void reference() const;
+    virtual void unreference() const;
     virtual void set_manage();
+    virtual ~ObjectBase() = 0;
+
+  private:
+    mutable void* control_;
 };
 
-class Object : public virtual ObjectBase {};
+class Object : public virtual ObjectBase {
+  public:
+    Object();
+    virtual ~Object();
+};
 
 template <class Result> class Slot0 {
   public:
@@ -33,6 +42,9 @@ template <class Result> class Signal0 {
   public:
     Connection connect(const Slot0<Result>& slot);
     Result emit();
+
+  private:
+    void* slots_;
 };
 
 template <class Target, class Owner, class Result>

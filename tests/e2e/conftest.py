@@ -2,6 +2,7 @@
 
 import os
 import re
+import shlex
 import shutil
 import stat
 import subprocess
@@ -13,6 +14,64 @@ import pytest
 
 HOST = Path(os.environ.get("MORVANE_HOST", "build/default/morvane-host")).resolve()
 PLUGIN = Path(os.environ.get("MORVANE_PLUGIN", "build/default/morvane.so.0")).resolve()
+# A host built for another machine runs under this emulator, e.g. "qemu-ppc -L ROOT".
+HOST_EMULATOR = shlex.split(os.environ.get("MORVANE_HOST_EMULATOR", ""))
+
+# What a case may need that a host cannot always give (pytest.mark.needs(WHAT)), and why this
+# run's host lacks it: such cases are left out, and the summary names them. MORVANE_HOST_WITHOUT
+# names, comma-separated, what the host was built without.
+BUILT_WITHOUT = {
+    "terminal": "the host was built without the terminal screen (ncurses)",
+    "pictures": "the host was built without pictures (Cairo)",
+}
+EMULATOR_LACKS = {
+    "user namespaces": "qemu-user cannot make the user namespace in which the host runs as an "
+                       "unprivileged user",
+    "valgrind": "valgrind cannot run a host that runs under qemu-user",
+}
+
+
+def lacking():
+    """{what: why} of what the host of this run cannot give."""
+    missing = dict(EMULATOR_LACKS) if HOST_EMULATOR else {}
+    for what in filter(None, os.environ.get("MORVANE_HOST_WITHOUT", "").split(",")):
+        missing[what] = BUILT_WITHOUT[what]
+    return missing
+
+
+def pytest_configure(config):
+    config.addinivalue_line("markers", "needs(what): the case needs what some hosts cannot give "
+                                       f"({', '.join([*BUILT_WITHOUT, *EMULATOR_LACKS])})")
+
+
+def pytest_collection_modifyitems(config, items):
+    missing = lacking()
+    for item in items:
+        for mark in item.iter_markers("needs"):
+            if mark.args[0] in missing:
+                item.add_marker(pytest.mark.skip(reason=f"left out: {missing[mark.args[0]]}"))
+
+
+def pytest_terminal_summary(terminalreporter):
+    """With MORVANE_E2E_SUMMARY, writes one line there: how many cases ran and how many were
+    left out, and why (MORVANE_E2E_LABEL says which host)."""
+    summary = os.environ.get("MORVANE_E2E_SUMMARY")
+    if not summary:
+        return
+    stats = terminalreporter.stats
+    passed, failed = len(stats.get("passed", [])), len(stats.get("failed", []))
+    reasons = {}
+    for report in stats.get("skipped", []):
+        reason = report.longrepr[2] if isinstance(report.longrepr, tuple) else str(report.longrepr)
+        reason = reason.removeprefix("Skipped: ")
+        reasons[reason] = reasons.get(reason, 0) + 1
+    left_out = "; ".join(f"{count} as {reason.removeprefix('left out: ')}"
+                         for reason, count in sorted(reasons.items()))
+    line = (f"{os.environ.get('MORVANE_E2E_LABEL', 'end-to-end')}: {passed + failed} cases run"
+            f"{f' ({failed} failed)' if failed else ''}, {sum(reasons.values())} left out"
+            f"{f' ({left_out})' if left_out else ''}")
+    Path(summary).parent.mkdir(parents=True, exist_ok=True)
+    Path(summary).write_text(line + "\n")
 COMMAND_FILE = "var/kovrin/config/morvane.cfg"
 
 # An ordinary user to run the host as where permissions must hold. The host's user namespace
@@ -153,7 +212,7 @@ class Sandbox:
             command += ["--fontsize", str(fontsize)]
         if calls is not None:
             command += ["--calls", str(calls)]
-        command = self.wrapper + command + [str(plugin)]
+        command = self.wrapper + HOST_EMULATOR + command + [str(plugin)]
         if user is not None:
             command = self.staging.bound(binds, [
                 "setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups",

@@ -7,7 +7,8 @@ import pytest
 from conftest import DONE, KEYS_LEFT_OVER, KEYS_USED_UP
 from screens import MISSING_FILE_MESSAGE, entries, listed, unescape, widgets, windows
 
-@pytest.mark.parametrize("setup", ["no file", "no directory", "unreadable file"])
+@pytest.mark.parametrize("setup", ["no file", "no directory", pytest.param(
+    "unreadable file", marks=pytest.mark.needs("user namespaces"))])
 def test_a_command_file_that_cannot_be_read_gives_one_error_box(sandbox, setup):
     user = None
     if setup == "no directory":

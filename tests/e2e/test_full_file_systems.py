@@ -63,6 +63,7 @@ def test_a_full_config_directory_takes_no_save_or_delete_and_loses_nothing(any_s
     assert shown_output(run) == [content.splitlines(keepends=True)]
 
 
+@pytest.mark.needs("user namespaces")
 @pytest.mark.parametrize("file_mode", [0o444, 0o644], ids=["read-only file", "writable file"])
 def test_a_read_only_config_directory_takes_no_save_and_no_delete(sandbox, file_mode):
     """A delete needs to create a file beside the command file, and so does a save, for the

@@ -157,6 +157,7 @@ def test_a_command_file_kept_in_tmp_deletes_and_saves(any_shell_sandbox):
     assert box.leftovers() == ["real.cfg"]
 
 
+@pytest.mark.needs("user namespaces")
 def test_a_delete_that_cannot_keep_the_owner_leaves_the_file_alone(sandbox):
     """Run as an ordinary user, whose namespace cannot give a file to anyone else."""
     if os.geteuid() != 0:

@@ -43,6 +43,7 @@ VALGRIND = os.environ.get("MORVANE_VALGRIND")
 
 @pytest.mark.skipif(not VALGRIND, reason="needs MORVANE_VALGRIND: the default build sets it; "
                                          "the sanitizer build's programs cannot run under it")
+@pytest.mark.needs("valgrind")
 def test_run_save_and_delete_are_clean_under_valgrind(sandbox):
     scratch = sandbox.root.parent / "valgrind-tmp"  # valgrind's own files, not the real /tmp
     scratch.mkdir()

@@ -11,6 +11,8 @@ from PIL import Image, ImageChops
 
 from conftest import DONE, KEYS_USED_UP, type_text
 
+pytestmark = pytest.mark.needs("pictures")
+
 GOLDEN = Path(__file__).resolve().parent.parent / "golden"
 
 # A pixel differs when a colour channel differs by more than this; a picture matches while

@@ -15,6 +15,8 @@ import pytest
 
 from conftest import HOST, PLUGIN
 
+pytestmark = pytest.mark.needs("terminal")
+
 # Only how long to keep polling before giving up; nothing is measured against it.
 PATIENCE = 60
 # The lines at the foot of the pane that say what the keys do, below the picture.

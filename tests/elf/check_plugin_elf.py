@@ -3,12 +3,16 @@
 
 usage: check_plugin_elf.py [--class ELF32] [--data big] [--machine PowerPC]
                            [--max-glibc GLIBC_2.4] [--old-cxx-abi]
-                           [--cxx-runtime LIB --max-cxx-runtime GLIBCXX_3.4.5 ...]
-                           [--imports LIST] [--allow-sanitizers] [--readelf PROG] FILE
+                           [--cxx-runtime LIB [--max-cxx-runtime GLIBCXX_3.4.5 ...]]
+                           [--sigc-library LIB] [--imports LIST] [--allow-sanitizers]
+                           [--readelf PROG] FILE
 
-Every symbol the file leaves open must be on the list of allowed imports (plugin-imports.txt
-beside this script). With --max-cxx-runtime, each C++ runtime symbol it imports must be no
-newer than the ceiling of its version's kind (GLIBCXX, CXXABI), read off the runtime LIB.
+Every symbol the file leaves open must have a supplier: the list of allowed imports
+(plugin-imports.txt beside this script) names those of the C library and the toolkit. A C++
+runtime symbol is allowed when the runtime LIB of --cxx-runtime exports it (or the list names
+it), and with --max-cxx-runtime it must be no newer than the ceiling of its version's kind
+(GLIBCXX, CXXABI). A libsigc++ symbol is allowed when the libsigc++ library of --sigc-library
+exports it; without that library, when the list names it.
 
 It needs readelf and c++filt from binutils; both read files of any architecture. Where the
 file still has its full symbol table (it is not stripped), it also checks that the file carries
@@ -18,11 +22,12 @@ no copy of the C++ runtime of its own.
 import argparse
 import re
 import sys
+from pathlib import Path
 
-from plugin_elf import (C_LIBRARY, EXPORTS, IMPORTS_LIST, SONAME, allowed_imports,
-                        dynamic_symbols, demangle, glibc_version_key, header_field,
-                        needed_versions, numbered_version_key, own_definitions, run,
-                        runtime_versions, supplier, undefined_symbols)
+from plugin_elf import (C_LIBRARY, EXPORTS, IMPORTS_LIST, SONAME, Suppliers, dynamic_symbols,
+                        demangle, glibc_version_key, header_field, needed_versions,
+                        numbered_version_key, own_definitions, run, runtime_versions,
+                        undefined_symbols)
 
 # Entry points that only the C++ runtime itself defines. The plug-in must use the host's: a copy
 # of its own would bring a second heap and exception machinery beside the host's. The compiler's
@@ -103,7 +108,11 @@ def main():
                         help="built with _GLIBCXX_USE_CXX11_ABI=0: no name of the C++11 "
                              "library ABI (std::__cxx11, [abi:cxx11]) may appear")
     parser.add_argument("--cxx-runtime", metavar="LIB",
-                        help="the C++ runtime (libstdc++.so.6) to read symbol versions off")
+                        help="the C++ runtime (libstdc++.so.6): the symbols it exports may be "
+                             "imported, and their versions are read off it")
+    parser.add_argument("--sigc-library", metavar="LIB",
+                        help="the host's libsigc++ library: the libsigc++ symbols it exports "
+                             "may be imported, and no other")
     parser.add_argument("--max-cxx-runtime", type=cxx_runtime_ceiling, action="append",
                         default=[], metavar="VERSION",
                         help="the newest C++ runtime version of its kind (GLIBCXX_X.Y.Z, "
@@ -117,7 +126,8 @@ def main():
     args = parser.parse_args()
     if args.max_cxx_runtime and not args.cxx_runtime:
         parser.error("--max-cxx-runtime needs --cxx-runtime")
-    allowed = allowed_imports(args.imports)
+    suppliers = Suppliers(args.readelf, args.imports, args.cxx_runtime, args.sigc_library,
+                          args.allow_sanitizers)
 
     failures = []
     header = run(args.readelf, "--file-header", args.file)
@@ -146,9 +156,8 @@ def main():
 
     undefined = undefined_symbols(args.readelf, args.cxxfilt, args.file, symbols)
     for name, readable, _, _ in undefined:
-        if supplier(readable, allowed, args.allow_sanitizers) is None:
-            failures.append(f"imports {readable} ({name}), which is not on the list of allowed "
-                            f"imports {args.imports}")
+        if suppliers.of(name, readable) is None:
+            failures.append(f"imports {readable} ({name}), {suppliers.why_not(readable)}")
 
     glibc_note = ""
     if args.max_glibc is not None:
@@ -184,10 +193,12 @@ def main():
         print(f"FAIL {args.file}: {failure}")
     if failures:
         return 1
-    c_library_symbols = sum(1 for _, readable, _, _ in undefined
-                            if supplier(readable, allowed, False) == C_LIBRARY)
+    c_library_symbols = sum(1 for name, readable, _, _ in undefined
+                            if suppliers.of(name, readable) == C_LIBRARY)
+    sigc_note = (f", libsigc++'s as {Path(args.sigc_library).name} exports them"
+                 if args.sigc_library else "")
     print(f"ok {args.file}: SONAME {SONAME}, NEEDED {needed}, exports {sorted(exported)}, "
-          f"{len(undefined)} undefined symbols all on the list of allowed imports"
+          f"{len(undefined)} undefined symbols all with a supplier{sigc_note}"
           f"{' or the sanitizer runtime' if args.allow_sanitizers else ''} "
           f"({c_library_symbols} of them from the C library{glibc_note}){runtime_note}, "
           f"{copy_note}{abi_note}")

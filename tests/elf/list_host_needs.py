@@ -5,23 +5,27 @@ runtime, libsigc++ and the toolkit it leaves open, demangled and grouped as on t
 allowed imports, so that a box owner can compare them with the host.
 
 usage: list_host_needs.py [--readelf PROG] [--cxxfilt PROG] [--imports LIST]
-                          [--allow-sanitizers] --cxx-runtime LIB
+                          [--allow-sanitizers] --cxx-runtime LIB [--sigc-library LIB]
+                          [--class-dump DUMP [--built-against TEXT]]
                           [--runtime-needs OUTPUT2] FILE OUTPUT
 
 Each C++ runtime symbol is marked with the runtime version (GLIBCXX_..., CXXABI_...) that
 brought it, read off LIB, and the newest of each kind is named: the host's runtime must have
 those versions. --runtime-needs also writes those newest versions alone, one a line, for
-morvane-check to look for on the box.
+morvane-check to look for on the box. With --sigc-library, libsigc++'s symbols are those that
+library exports (see check_plugin_elf.py). With --class-dump, GCC's class dump of
+box/host-abi-probe.cpp compiled as the plug-in is, the toolkit ABI the file was built for: the
+table that probe prints, so that a box owner can compare it with the box's SDK.
 """
 
 import argparse
 import sys
 from pathlib import Path
 
+from class_layout import abi_table
 from plugin_elf import (C_LIBRARY, CXX_RUNTIME, IMPORTS_LIST, SANITIZER_RUNTIME, SIGC,
-                        START_FILES, TOOLKIT, allowed_imports, glibc_version_key,
-                        needed_versions, numbered_version_key, runtime_versions, supplier,
-                        undefined_symbols)
+                        START_FILES, TOOLKIT, Suppliers, glibc_version_key, needed_versions,
+                        numbered_version_key, runtime_versions, undefined_symbols)
 
 GROUPS = [
     (C_LIBRARY, "from the C library (libc.so.6), with the version each needs"),
@@ -46,6 +50,15 @@ and its libraries define, demangled, and look each name up, for example:
 readelf -V /lib/libc.so.6 lists the C library's versions (Name: GLIBC_...), and
 readelf -V /lib/libstdc++.so.6 the C++ runtime's (GLIBCXX_..., CXXABI_...); morvane-check
 looks for both on the box.
+"""
+
+ABI_INTRODUCTION = """\
+{file} was compiled against {built_against}, whose classes have the sizes and vtable slots
+below, on its machine. It fits a host built with headers of the same layout only: a host whose
+classes differ, such as one built with libsigc++ 1.2 and its maker's toolkit headers when this
+says otherwise, runs it into memory that is not what either expects, and needs the plug-in
+built with its own SDK (INSTALL, step 6). host-abi-probe.cpp, beside this file, prints the same
+table when compiled with the box's SDK (its toolkit and libsigc++ headers) and run on the box.
 """
 
 
@@ -74,15 +87,20 @@ def main():
     parser.add_argument("--imports", default=IMPORTS_LIST)
     parser.add_argument("--allow-sanitizers", action="store_true")
     parser.add_argument("--cxx-runtime", required=True)
+    parser.add_argument("--sigc-library")
+    parser.add_argument("--class-dump")
+    parser.add_argument("--built-against", default="toolkit and libsigc++ headers",
+                        help="what the file was compiled against, in words")
     parser.add_argument("--runtime-needs")
     args = parser.parse_args()
-    allowed = allowed_imports(args.imports)
+    suppliers = Suppliers(args.readelf, args.imports, args.cxx_runtime, args.sigc_library,
+                          args.allow_sanitizers)
     versions = runtime_versions(args.readelf, args.cxx_runtime)
     runtime_needs = set()
 
     grouped = {who: [] for who, _ in GROUPS}
     for name, readable, version, _ in undefined_symbols(args.readelf, args.cxxfilt, args.file):
-        who = supplier(readable, allowed, args.allow_sanitizers)
+        who = suppliers.of(name, readable)
         if who in LEFT_OUT:
             continue
         if who == CXX_RUNTIME and name in versions:
@@ -107,6 +125,10 @@ def main():
             lines.append(f"{len(names)} symbols {title}:")
             lines += [f"    {name}" for name in names]
             lines.append("")
+    if args.class_dump:
+        lines.append(ABI_INTRODUCTION.format(file=Path(args.file).name,
+                                             built_against=args.built_against))
+        lines.append(abi_table(Path(args.class_dump).read_text()))
     Path(args.output).write_text("\n".join(lines))
     if args.runtime_needs:
         Path(args.runtime_needs).write_text("".join(f"{version}\n" for version in newest))

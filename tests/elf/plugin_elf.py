@@ -22,6 +22,10 @@ SUPPLIERS = (C_LIBRARY, START_FILES, CXX_RUNTIME, SIGC, TOOLKIT)
 SANITIZER_RUNTIME = "sanitizer runtime"
 
 SANITIZERS = re.compile(r"^__(?:asan|ubsan|sanitizer|lsan)_")
+# A name of libsigc++'s own, of either interface (1.2's SigC, 2.0's and 3's sigc), with what the
+# compiler makes of a class (its vtable, typeinfo, ...).
+SIGC_NAMES = re.compile(r"^(?:(?:typeinfo|typeinfo name|vtable|VTT|construction vtable) for )?"
+                        r"(?:SigC|sigc)::")
 # The C library's symbol versions: GLIBC_2.0, GLIBC_2.1.3, ...; GLIBC_PRIVATE has no number.
 GLIBC_VERSION = re.compile(r"^GLIBC_(\d+(?:\.\d+)*)$")
 # A numbered symbol version of any library: GLIBCXX_3.4.29 is of kind GLIBCXX, number 3.4.29.
@@ -117,14 +121,50 @@ def demangle(cxxfilt, names):
     return run(cxxfilt, "-i", *names).splitlines() if names else []
 
 
-def supplier(demangled, allowed, allow_sanitizers):
-    """Who supplies an imported symbol: its group on the list of allowed imports, the sanitizer
-    runtime where that is allowed, or None."""
-    if demangled in allowed:
-        return allowed[demangled]
-    if allow_sanitizers and SANITIZERS.match(demangled):
-        return SANITIZER_RUNTIME
-    return None
+def exported_names(readelf, library):
+    """The names of the symbols a shared library defines for others (its dynamic symbols that
+    are defined, global or weak), without their versions."""
+    return {fields[7].partition("@")[0]
+            for fields in symbol_rows(run(readelf, "--dyn-syms", "--wide", library))
+            if fields[6] != "UND" and fields[4] in ("GLOBAL", "WEAK", "UNIQUE") and fields[7]}
+
+
+class Suppliers:
+    """Who supplies each symbol the plug-in may import. libsigc++'s names are those its library
+    exports, when the build has that library (sigc_library); otherwise the list's [libsigc++]
+    group. The C++ runtime's are those the runtime library (cxx_runtime) exports, and the
+    list's [C++ runtime] group, for the unwinder and whatever else the runtime does not hold
+    itself; its versions are checked apart. Everything else comes from the list of allowed
+    imports."""
+
+    def __init__(self, readelf, imports=IMPORTS_LIST, cxx_runtime=None, sigc_library=None,
+                 allow_sanitizers=False):
+        self.allowed = allowed_imports(imports)
+        self.runtime = exported_names(readelf, cxx_runtime) if cxx_runtime else set()
+        self.sigc_library = sigc_library
+        self.sigc = exported_names(readelf, sigc_library) if sigc_library else None
+        self.allow_sanitizers = allow_sanitizers
+
+    def of(self, name, demangled):
+        """Who supplies the symbol name (demangled: its readable form), or None."""
+        if self.sigc is not None:
+            if name in self.sigc:
+                return SIGC
+            if SIGC_NAMES.match(demangled) or self.allowed.get(demangled) == SIGC:
+                return None
+        if demangled in self.allowed:
+            return self.allowed[demangled]
+        if name in self.runtime:
+            return CXX_RUNTIME
+        if self.allow_sanitizers and SANITIZERS.match(demangled):
+            return SANITIZER_RUNTIME
+        return None
+
+    def why_not(self, demangled):
+        """Why an import that has no supplier is refused."""
+        if self.sigc is not None and SIGC_NAMES.match(demangled):
+            return f"which {Path(self.sigc_library).name} does not export"
+        return "which is not on the list of allowed imports"
 
 
 def undefined_symbols(readelf, cxxfilt, path, symbols=None):

@@ -21,11 +21,13 @@ def test_the_archive_holds_the_plugin_its_check_and_texts_below_one_top_director
                  for member in packed.getmembers() if member.isfile()}
     top = archive.name.removesuffix(".tar.gz")
     assert sorted(files) == sorted(f"{top}/{name}" for name in (
-        "INSTALL", "HOST-NEEDS", "LICENSE", f"{PLUGIN_DIR}/morvane.so.0",
+        "INSTALL", "HOST-NEEDS", "host-abi-probe.cpp", "LICENSE", f"{PLUGIN_DIR}/morvane.so.0",
         f"{PLUGIN_DIR}/morvane-check"))
     assert f"unpacks into one directory, {top}/," in files[f"{top}/INSTALL"].decode()
     assert files[f"{top}/LICENSE"] == (SOURCE_DIR / "LICENSE").read_bytes()
     assert files[f"{top}/HOST-NEEDS"] == (BUILD_DIR / "HOST-NEEDS").read_bytes()
+    assert (files[f"{top}/host-abi-probe.cpp"] ==
+            (SOURCE_DIR / "box/host-abi-probe.cpp").read_bytes())
     assert files[f"{top}/{PLUGIN_DIR}/morvane-check"] == (BUILD_DIR / "morvane-check").read_bytes()
     stripped = tmp_path / "stripped"
     stripped.write_bytes(files[f"{top}/{PLUGIN_DIR}/morvane.so.0"])

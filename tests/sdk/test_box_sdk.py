@@ -1,7 +1,7 @@
-"""A build against a box's SDK takes libsigc++'s headers from that SDK, never from the build
-machine: configured against a small fake SDK tree, the plug-in's compile lines (from the
-exported compile_commands.json) name the SDK's directories only; and an SDK of C++98 builds
-the plug-in."""
+"""A build against a box's SDK takes libsigc++'s headers and library from that SDK, never from
+the build machine: configured against a small fake SDK tree, the plug-in's compile lines (from
+the exported compile_commands.json) name the SDK's directories only; a wrong toolkit directory
+or a missing libsigc++ is named as the fault; and an SDK of C++98 builds the plug-in."""
 
 import json
 import shlex
@@ -15,6 +15,9 @@ SOURCE_DIR = Path(__file__).resolve().parents[2]
 BUILD_MACHINE_SIGC = [flag.removeprefix("-I") for flag in subprocess.run(
     ["pkg-config", "--cflags-only-I", "sigc++-3.0"], capture_output=True, text=True,
     check=True).stdout.split()]
+BUILD_MACHINE_SIGC_LIBRARY = subprocess.run(
+    ["pkg-config", "--variable=libdir", "sigc++-3.0"], capture_output=True, text=True,
+    check=True).stdout.strip() + "/libsigc-3.0.so"
 # The sources that include the toolkit headers, and with them libsigc++'s.
 TOOLKIT_USERS = {"shell.cpp", "console.cpp", "morvane.cpp"}
 
@@ -34,14 +37,19 @@ Cflags: -I${includedir}/sigc++-1.2 -I${libdir}/sigc++-1.2/include
 @pytest.fixture
 def sdk(tmp_path):
     """A box SDK: toolkit headers, a libsigc++ without a pkg-config file, and a tree of the
-    box's files whose pkg-config file lists another libsigc++."""
+    box's files whose pkg-config file lists another libsigc++ (the libraries are only named
+    here, never read)."""
     root = tmp_path / "sdk with space"
     (root / "include").mkdir(parents=True)
-    (root / "include/ewidget.h").write_text("class eWidget;\n")
+    for header in (SOURCE_DIR / "host/include").glob("*.h"):
+        (root / "include" / header.name).write_text(f"// the box's {header.name}\n")
     (root / "sigc").mkdir()
+    (root / "lib").mkdir()
+    (root / "lib/libsigc-1.2.so.5").write_bytes(b"")
     package = root / "sysroot/usr/lib/pkgconfig/sigc++-1.2.pc"
     package.parent.mkdir(parents=True)
     package.write_text(SIGC_PACKAGE)
+    (root / "sysroot/usr/lib/libsigc-1.2.so.5").write_bytes(b"")
     return root
 
 
@@ -78,14 +86,20 @@ BUILDS = {
         lambda sdk: [str(sdk / "include"), str(sdk / "sysroot/usr/include/sigc++-1.2"),
                      str(sdk / "sysroot/usr/lib/sigc++-1.2/include")]),
     "box headers, libsigc++ given": (
-        {"TOOLKIT_INCLUDE_DIR": "include", "SIGC_INCLUDE_DIRS": "sigc"},
+        {"TOOLKIT_INCLUDE_DIR": "include", "SIGC_INCLUDE_DIRS": "sigc",
+         "SIGC_LIBRARY": "lib/libsigc-1.2.so.5"},
         lambda sdk: [str(sdk / "include"), str(sdk / "sigc")]),
+}
+# The library each build's ELF check reads libsigc++'s names off.
+LIBRARIES = {
+    "box headers, box tree's pkg-config": "sysroot/usr/lib/libsigc-1.2.so.5",
+    "box headers, libsigc++ given": "lib/libsigc-1.2.so.5",
 }
 
 
-@pytest.mark.parametrize("cache, expected", BUILDS.values(), ids=BUILDS.keys())
-def test_the_plugin_takes_libsigc_from_where_its_toolkit_headers_come_from(tmp_path, sdk, cache,
-                                                                          expected):
+@pytest.mark.parametrize("build", BUILDS)
+def test_the_plugin_takes_libsigc_from_where_its_toolkit_headers_come_from(tmp_path, sdk, build):
+    cache, expected = BUILDS[build]
     configured = configure(tmp_path / "build",
                            **{name: sdk / value for name, value in cache.items()})
     assert configured.returncode == 0, configured.stderr
@@ -96,15 +110,36 @@ def test_the_plugin_takes_libsigc_from_where_its_toolkit_headers_come_from(tmp_p
     sigc_elsewhere = [directory for directory in directories
                       if "sigc" in directory and directory not in expected(sdk)]
     assert sigc_elsewhere == [], directories
+    library = LIBRARIES.get(build)
+    if library:
+        assert f"libsigc++ library of the box: {sdk / library}" in configured.stdout
 
 
-def test_box_headers_without_the_box_libsigc_stop_the_configuration_and_say_what_to_give(
-        tmp_path, sdk):
-    configured = configure(tmp_path / "build", TOOLKIT_INCLUDE_DIR=sdk / "include")
+# What is wrong with the SDK given, and what the configuration must then name.
+MISTAKES = {
+    "no such toolkit directory": (
+        lambda sdk: {"TOOLKIT_INCLUDE_DIR": sdk / "inclde", "SIGC_INCLUDE_DIRS": sdk / "sigc"},
+        ["MORVANE_TOOLKIT_INCLUDE_DIR is", "inclde, which is no directory"]),
+    "a toolkit directory without the toolkit headers": (
+        lambda sdk: {"TOOLKIT_INCLUDE_DIR": sdk / "sigc", "SIGC_INCLUDE_DIRS": sdk / "sigc"},
+        ["MORVANE_TOOLKIT_INCLUDE_DIR is", "lacks the toolkit headers ebutton.h, ecombobox.h"]),
+    "box headers without the box's libsigc++": (
+        lambda sdk: {"TOOLKIT_INCLUDE_DIR": sdk / "include"},
+        ["libsigc++'s headers must be the box's too", "MORVANE_SIGC_INCLUDE_DIRS"]),
+    "box headers and libsigc++ headers without its library": (
+        lambda sdk: {"TOOLKIT_INCLUDE_DIR": sdk / "include", "SIGC_INCLUDE_DIRS": sdk / "sigc"},
+        ["the box's libsigc++ library exports, but none is known", "MORVANE_SIGC_LIBRARY"]),
+}
+
+
+@pytest.mark.parametrize("cache, told", MISTAKES.values(), ids=MISTAKES.keys())
+def test_a_wrong_sdk_stops_the_configuration_and_names_the_fault(tmp_path, sdk, cache, told):
+    configured = configure(tmp_path / "build", **cache(sdk))
 
     assert configured.returncode != 0
-    assert "libsigc++'s headers must be the box's too" in configured.stderr
-    assert "MORVANE_SIGC_INCLUDE_DIRS" in configured.stderr
+    message = " ".join(configured.stderr.split())
+    for words in told:
+        assert words in message, configured.stderr
     assert not (tmp_path / "build/compile_commands.json").exists()
 
 
@@ -118,8 +153,10 @@ def test_a_box_sdk_of_c_plus_plus_98_builds_the_plugin(tmp_path):
     (headers / "sigc.h").write_bytes((SOURCE_DIR / "tests/cxx98/sigc.h").read_bytes())
     (tmp_path / "sdk/sigc").mkdir()
     build = tmp_path / "build"
+    # The build lists the libsigc++ names the plug-in imports against a library: any will do.
     configured = configure(build, TOOLKIT_INCLUDE_DIR=headers,
-                           SIGC_INCLUDE_DIRS=tmp_path / "sdk/sigc", PLUGIN_CXX_STANDARD=98)
+                           SIGC_INCLUDE_DIRS=tmp_path / "sdk/sigc", PLUGIN_CXX_STANDARD=98,
+                           SIGC_LIBRARY=BUILD_MACHINE_SIGC_LIBRARY)
     assert configured.returncode == 0, configured.stderr
     built = subprocess.run(["cmake", "--build", str(build), "-j2"],
                            capture_output=True, text=True, timeout=600)

@@ -18,6 +18,7 @@
 #include "elistbox.h"
 #include "emessage.h"
 #include "ewindow.h"
+#include "onactivation.h"
 #include "screendump.h"
 #include "screenmodel.h"
 #include "text.h"
@@ -273,7 +274,7 @@ TEST(ScreenModel, AScreenStaysAsItWasReadWhenAKeyRefreshesTheList) {
     fill("old");
     auto* refresh = new eButton(&window);
     refresh->setShortcut("green");
-    refresh->selected.connect([&] {
+    const OnActivation onRefresh(*refresh, [&] {
         list->clearList();
         fill("new");
     });

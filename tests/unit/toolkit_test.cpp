@@ -18,6 +18,7 @@
 #include "emessage.h"
 #include "ewindow.h"
 #include "keysources.h"
+#include "onactivation.h"
 #include "text.h"
 #include "textinput.h"
 #include "widgetview.h"
@@ -84,10 +85,10 @@ TEST(ModalLoop, NestedLoopsEachEndWithTheirOwnCode) {
     auto* open = new eButton(&outer);
     open->setShortcut("red");
     auto* done = new eButton(&outer);
-    done->selected.connect([&] { outer.close(5); });
+    const OnActivation onDone(*done, [&] { outer.close(5); });
     std::vector<std::string> events;
     int innerCode = 0;
-    open->selected.connect([&] {
+    const OnActivation onOpen(*open, [&] {
         events.push_back("inner opens");
         eWindow inner;
         inner.show();
@@ -110,7 +111,7 @@ TEST(ModalLoop, AWindowInItsLoopCannotStartASecondOne) {
     auto* button = new eButton(&window);
     button->setShortcut("green");
     int again = 0;
-    button->selected.connect([&] { again = window.exec(); });
+    const OnActivation onButton(*button, [&] { again = window.exec(); });
     window.show();
     EXPECT_EQ(window.exec(), -1);
     EXPECT_EQ(again, -1);
@@ -123,7 +124,7 @@ TEST(ModalLoop, CloseFromAHandlerTakesEffectWhenTheHandlerReturns) {
     auto* button = new eButton(&window);
     button->setShortcut("green");
     bool ranPastClose = false;
-    button->selected.connect([&] {
+    const OnActivation onButton(*button, [&] {
         window.close(0);
         ranPastClose = true;
     });
@@ -168,8 +169,8 @@ TEST(KeyRouting, EachPressActivatesOnceAndOnlyTheMatchingButton) {
         auto* green = new eButton(&window);
         green->setShortcut("green");
         int greenCount = 0, focusedCount = 0;
-        green->selected.connect([&] { ++greenCount; });
-        first->selected.connect([&] { ++focusedCount; });
+        const OnActivation onGreen(*green, [&] { ++greenCount; });
+        const OnActivation onFirst(*first, [&] { ++focusedCount; });
         window.show();
         EXPECT_EQ(window.exec(), -1);
         EXPECT_EQ(greenCount, c.greenCount);
@@ -293,7 +294,7 @@ TEST(CallTrace, WritesTheCallsThatCrossTheToolkitsBoundaryOnly) {
         new eListBoxEntryText(combo->getList(), "two");
         auto* button = new eButton(&window);
         button->setShortcut("green");
-        button->selected.connect([&] { combo->setText("x"); });
+        const OnActivation onButton(*button, [&] { combo->setText("x"); });
         window.show();
         window.exec();
         window.hide();
