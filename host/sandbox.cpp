@@ -7,6 +7,7 @@
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -172,13 +173,28 @@ std::string mirrorVarEntry(const Fd& staged, const std::string& name) {
     return bind(source, "real " + target, target, MS_BIND);
 }
 
+std::string varStaging(const std::string& root) {
+    return root + "/.sandbox/var";
+}
+
+// Whether /var must be rebuilt (the real one has no kovrin); if so the staging directory is
+// made now, while the sandbox directory can still be written.
+std::string prepareVar(const std::string& root, bool& rebuilt) {
+    struct stat info;
+    rebuilt = false;
+    if (lstat("/var/kovrin", &info) == 0)
+        return {};
+    if (errno != ENOENT)
+        return failure("cannot inspect /var/kovrin");
+    rebuilt = true;
+    return makeDirs(varStaging(root));
+}
+
 // The real /var has no kovrin and must not be changed, so /var is replaced by a tmpfs holding
 // the real top-level entries plus kovrin. The real /var stays reachable through a staging
 // bind mount while the tmpfs is filled in.
 std::string rebuildVar(const std::string& root, const Fd& kovrin) {
-    const std::string staging = root + "/.sandbox/var";
-    if (auto error = makeDirs(staging); !error.empty())
-        return error;
+    const std::string staging = varStaging(root);
     struct stat var;
     if (stat("/var", &var) != 0)
         return failure("cannot inspect /var");
@@ -208,13 +224,10 @@ std::string rebuildVar(const std::string& root, const Fd& kovrin) {
     return {};
 }
 
-std::string mountVar(const std::string& root, const Fd& kovrin) {
-    struct stat info;
-    if (lstat("/var/kovrin", &info) == 0)
-        return bind(kovrin.path(), root + "/var/kovrin", "/var/kovrin", MS_BIND | MS_REC);
-    if (errno != ENOENT)
-        return failure("cannot inspect /var/kovrin");
-    return rebuildVar(root, kovrin);
+std::string mountVar(const std::string& root, const Fd& kovrin, bool rebuilt) {
+    if (rebuilt)
+        return rebuildVar(root, kovrin);
+    return bind(kovrin.path(), root + "/var/kovrin", "/var/kovrin", MS_BIND | MS_REC);
 }
 
 // Copies the regular file name from the directory from into the directory to, with its mode.
@@ -340,7 +353,7 @@ std::string listMounts(std::map<std::string, Mount>& mounts) {
 
 // Changes only this namespace's view of the mount, never the file system under it. A mount
 // that its path does not reach (covered by a later one, or below a directory the caller may
-// not enter) is not seen by the commands either, and is left as it is.
+// not enter) is left as it is.
 std::string remount(const std::string& point, const Mount& mount, bool readOnly) {
     const unsigned long flags = MS_REMOUNT | MS_BIND | mount.keptFlags | (readOnly ? MS_RDONLY : 0);
     if (::mount(noType, point.c_str(), noType, flags, nullptr) == 0 || errno == ENOENT ||
@@ -362,35 +375,106 @@ bool isStill(const std::string& path, const struct stat& sandboxDir) {
            info.st_ino == sandboxDir.st_ino;
 }
 
-// Commands see the machine read-only: only the sandbox's /tmp, its /var/kovrin, each tmpfs
-// and the sandbox directory itself (where it is still seen at its own path) stay writable.
-// The sandbox directory is bound onto itself, to be a mount of its own; then every mount is
-// made read-only, and those places, with the mounts below them, writable again, unless they
-// were read-only before.
+// Every mount is made read-only before the sandbox covers any (the machine's /tmp and /var, a
+// tmpfs target, the sandbox directory's own mount): once covered, no path reaches a mount to
+// change it, yet a working directory on it still writes there. before gets the mounts as they
+// were.
+std::string holdEveryMountReadOnly(std::map<std::string, Mount>& before) {
+    if (auto error = listMounts(before); !error.empty())
+        return error;
+    for (const auto& [point, mount] : before)
+        if (!mount.readOnly)
+            if (auto error = remount(point, mount, true); !error.empty())
+                return error;
+    return {};
+}
+
+// Whether the mount that held path before the sandbox was writable.
+bool wasWritable(const std::map<std::string, Mount>& before, const std::string& path) {
+    const Mount* holder = nullptr;
+    std::size_t holderPoint = 0;
+    for (const auto& [point, mount] : before)
+        if (isAtOrBelow(path, point) && point.size() >= holderPoint) {
+            holder = &mount;
+            holderPoint = point.size();
+        }
+    return holder && !holder->readOnly;
+}
+
+// A place the commands may write, and the path its mounts came from: the sandbox's /tmp and
+// /var/kovrin from those in the sandbox directory, the sandbox directory from itself, and
+// none for a tmpfs, which is new.
+struct WritablePlace {
+    std::string path;
+    std::string origin;
+};
+
+// Commands see the machine read-only: only the sandbox's /tmp, its /var/kovrin, each tmpfs and
+// the sandbox directory itself (where it is still seen at its own path) stay writable. The
+// sandbox directory is bound onto itself, to be a mount of its own. Of what the sandbox
+// mounted, what lies outside those places (the rebuilt /var) is made read-only; in them, each
+// mount is made writable again where the one it came from was writable before.
 std::string holdTheRestReadOnly(const std::string& absolute, const struct stat& sandboxDir,
-                                const std::vector<TmpfsMount>& tmpfsMounts) {
-    std::vector<std::string> writable = {"/tmp", "/var/kovrin"};
+                                const std::vector<TmpfsMount>& tmpfsMounts,
+                                const std::map<std::string, Mount>& before) {
+    std::vector<WritablePlace> places = {{"/tmp", absolute + "/tmp"},
+                                         {"/var/kovrin", absolute + "/var/kovrin"}};
     for (const TmpfsMount& tmpfs : tmpfsMounts)
-        writable.push_back(tmpfs.target);
+        places.push_back({tmpfs.target, ""});
     if (isStill(absolute, sandboxDir)) {
         if (auto error = bind(absolute, absolute, absolute, MS_BIND | MS_REC); !error.empty())
             return error;
-        writable.push_back(absolute);
+        places.push_back({absolute, absolute});
     }
     std::map<std::string, Mount> mounts;
     if (auto error = listMounts(mounts); !error.empty())
         return error;
-    for (const auto& [point, mount] : mounts)
-        if (auto error = remount(point, mount, true); !error.empty())
-            return error;
     for (const auto& [point, mount] : mounts) {
-        const bool inWritablePlace =
-            std::any_of(writable.begin(), writable.end(),
-                        [&](const std::string& place) { return isAtOrBelow(point, place); });
-        if (inWritablePlace && !mount.readOnly)
-            if (auto error = remount(point, mount, false); !error.empty())
+        // The innermost place holds the point: a tmpfs in /var/kovrin is a place of its own.
+        const WritablePlace* holder = nullptr;
+        for (const WritablePlace& place : places)
+            if (isAtOrBelow(point, place.path) &&
+                (!holder || place.path.size() > holder->path.size()))
+                holder = &place;
+        const bool writable =
+            holder && (holder->origin.empty() ||
+                       wasWritable(before, holder->origin + point.substr(holder->path.size())));
+        if (writable == mount.readOnly)
+            if (auto error = remount(point, mount, !writable); !error.empty())
                 return error;
     }
+    return {};
+}
+
+// The working directory stays, as writable as its path is in the sandbox: where its path
+// still shows it, it is entered again through that path (in the sandbox directory, a relative
+// path then writes there); elsewhere (under the machine's /tmp, which the sandbox's covers) it
+// stays on its own mount, read-only since before anything covered it. Only a mount covered
+// before the host started could still be written there: then the host refuses to go on.
+std::string holdTheWorkingDirectory(const std::string& path) {
+    struct stat there, here;
+    if (!path.empty() && stat(path.c_str(), &there) == 0 && stat(".", &here) == 0 &&
+        there.st_dev == here.st_dev && there.st_ino == here.st_ino) {
+        if (chdir(path.c_str()) != 0)
+            return failure("cannot enter the working directory " + path + " again");
+        return {};
+    }
+    struct statvfs mount;
+    if (statvfs(".", &mount) != 0)
+        return failure("cannot inspect the working directory");
+    if (!(mount.f_flag & ST_RDONLY))
+        return "the working directory lies on a mount that another covered before the host "
+               "started, which the sandbox cannot make read-only: start the host from another "
+               "directory";
+    return {};
+}
+
+// The descriptors the host inherited, or opened without close-on-exec, must not reach the
+// commands: one open for writing would write past the sandbox. Standard input, output and
+// error stay theirs.
+std::string keepDescriptorsFromCommands() {
+    if (close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
+        return failure("cannot mark the inherited descriptors close-on-exec");
     return {};
 }
 
@@ -428,6 +512,7 @@ std::string enterSandbox(const std::string& root, const std::vector<BindMount>& 
     struct stat sandboxDir;
     if (stat(absolute.c_str(), &sandboxDir) != 0)
         return failure("cannot inspect " + absolute);
+    const std::unique_ptr<char, void (*)(void*)> workingDirectory(getcwd(nullptr, 0), &std::free);
 
     bool inUserNamespace = false;
     if (auto error = enterNamespace(inUserNamespace); !error.empty())
@@ -451,8 +536,14 @@ std::string enterSandbox(const std::string& root, const std::vector<BindMount>& 
             return failure("cannot open bind source " + bindMount.source);
         sources.push_back(std::move(source));
     }
+    bool varRebuilt = false;
+    if (auto error = prepareVar(absolute, varRebuilt); !error.empty())
+        return error;
+    std::map<std::string, Mount> before;
+    if (auto error = holdEveryMountReadOnly(before); !error.empty())
+        return error;
     // /var first: while it is rebuilt the sandbox directory must still be reachable by path.
-    if (auto error = mountVar(absolute, kovrin); !error.empty())
+    if (auto error = mountVar(absolute, kovrin, varRebuilt); !error.empty())
         return error;
     if (auto error = bind(tmp.path(), absolute + "/tmp", "/tmp", MS_BIND | MS_REC); !error.empty())
         return error;
@@ -460,7 +551,7 @@ std::string enterSandbox(const std::string& root, const std::vector<BindMount>& 
         if (auto error = mountTmpfs(tmpfs); !error.empty())
             return error;
     // Before the binds, so that what they bring in is read-only wherever they put it.
-    if (auto error = holdTheRestReadOnly(absolute, sandboxDir, tmpfsMounts); !error.empty())
+    if (auto error = holdTheRestReadOnly(absolute, sandboxDir, tmpfsMounts, before); !error.empty())
         return error;
     for (std::size_t i = 0; i < binds.size(); ++i) {
         struct stat info;
@@ -470,6 +561,11 @@ std::string enterSandbox(const std::string& root, const std::vector<BindMount>& 
             !error.empty())
             return error;
     }
+    if (auto error = holdTheWorkingDirectory(workingDirectory ? workingDirectory.get() : "");
+        !error.empty())
+        return error;
+    if (auto error = keepDescriptorsFromCommands(); !error.empty())
+        return error;
     if (inUserNamespace)
         return dropCapabilities();
     return {};

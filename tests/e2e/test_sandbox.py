@@ -2,6 +2,7 @@
 the machine, even as root. The machine stands for itself here as a directory beside the
 sandbox, which the host could write without the sandbox, and which is the test's own."""
 
+import os
 import shlex
 
 import pytest
@@ -50,3 +51,81 @@ def test_a_command_changes_the_sandboxs_own_places(sandbox, change):
     assert run_reporting(sandbox, change) == [b"changed\n"]
     where = change.split()[-1].lstrip("/")
     assert (sandbox.root / where).exists()
+
+
+def run_listing(sandbox, command):
+    """Runs command typed, and returns the lines of its output."""
+    run = sandbox.run(f"down down {type_text(command.encode())} green red exit")
+    assert run.status == DONE, run.stderr
+    shown = [output_lines(screen) for screen in run.screens
+             if windows(screen)[:1] == [OUTPUT_WINDOW]]
+    assert len(shown) == 1, run.dump[-2000:]
+    return shown[0]
+
+
+# A shell of its own lists the descriptors it started with (the one its glob reads the
+# directory with is closed again before the test).
+OWN_DESCRIPTORS = ("""sh -c 'for fd in /proc/$$/fd/*; do """
+                   """if [ -e "$fd" ]; then echo "${fd##*/}"; fi; done'""")
+
+
+def test_a_command_gets_no_descriptor_but_standard_input_output_and_error(sandbox):
+    """Neither the host's own files (--dump, --trace, --heap) nor a descriptor the host was
+    started with reach a command, which could write through them past the sandbox."""
+    inherited = sandbox.root.parent / "inherited"
+    sandbox.options += ["--heap", str(sandbox.root.parent / "heap")]
+    sandbox.wrapper = ["sh", "-c", 'exec "$@" 7>>"$0"', str(inherited)]
+    sandbox.write_commands(b"ls\n")
+    assert run_listing(sandbox, OWN_DESCRIPTORS) == [b"0\n", b"1\n", b"2\n"]
+
+
+# Runs the host in a mount namespace of the test's own, from a directory on a tmpfs over /tmp,
+# which the sandbox's /tmp then covers (or, COVERED=yes, another tmpfs before the host starts);
+# afterwards lists that directory into $LISTING.
+FROM_A_TMP_OF_ITS_OWN = """
+mount -t tmpfs tmpfs /tmp && mkdir /tmp/work && cd /tmp/work || exit 125
+if [ "$COVERED" = yes ]; then mount -t tmpfs tmpfs /tmp || exit 125; fi
+"$@"
+status=$?
+ls -A . > "$LISTING"
+exit $status
+"""
+
+
+def from_a_tmp_of_its_own(sandbox, covered):
+    listing = sandbox.root.parent / "listing"
+    sandbox.env.update(LISTING=str(listing), COVERED="yes" if covered else "no")
+    sandbox.wrapper = (["unshare", "--mount"] + ([] if os.geteuid() == 0 else ["--map-root-user"])
+                       + ["sh", "-c", FROM_A_TMP_OF_ITS_OWN, "sh"])
+    sandbox.write_commands(b"ls\n")
+    return listing
+
+
+def test_a_relative_write_from_a_covered_working_directory_fails(sandbox):
+    listing = from_a_tmp_of_its_own(sandbox, covered=False)
+    assert run_reporting(sandbox, "touch escaped") == [b"refused\n"]
+    assert listing.read_text() == ""
+
+
+def test_the_host_refuses_a_working_directory_covered_before_it_started(sandbox):
+    """No path reaches that mount any more to make it read-only."""
+    listing = from_a_tmp_of_its_own(sandbox, covered=True)
+    run = sandbox.run(f"down down {type_text(b'touch escaped')} green red exit")
+    assert run.status == 1
+    assert b"morvane-host: the working directory lies on a mount that another covered" in run.stderr
+    assert run.dump == ""
+    assert listing.read_text() == ""
+
+
+@pytest.mark.parametrize("start_in", ["sandbox", "beside"],
+                         ids=["the sandbox directory", "a directory beside it"])
+def test_a_relative_write_goes_where_its_path_would(sandbox, start_in):
+    """The working directory is as writable as its path is in the sandbox: the sandbox
+    directory is, unless the sandbox's own /tmp covers it; nothing beside it is."""
+    directory = sandbox.root if start_in == "sandbox" else sandbox.root.parent / "beside"
+    directory.mkdir(exist_ok=True)
+    writable = start_in == "sandbox" and not directory.resolve().is_relative_to("/tmp")
+    sandbox.wrapper = ["env", "-C", str(directory)]
+    sandbox.write_commands(b"ls\n")
+    assert run_reporting(sandbox, "touch written") == [b"changed\n" if writable else b"refused\n"]
+    assert (directory / "written").exists() == writable
