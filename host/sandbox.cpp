@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -33,7 +34,11 @@ class Fd {
     Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
-    Fd& operator=(Fd&&) = delete;
+    // The descriptor given up goes with other.
+    Fd& operator=(Fd&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
     ~Fd() {
         if (fd_ >= 0)
             close(fd_);
@@ -173,28 +178,13 @@ std::string mirrorVarEntry(const Fd& staged, const std::string& name) {
     return bind(source, "real " + target, target, MS_BIND);
 }
 
-std::string varStaging(const std::string& root) {
-    return root + "/.sandbox/var";
-}
-
-// Whether /var must be rebuilt (the real one has no kovrin); if so the staging directory is
-// made now, while the sandbox directory can still be written.
-std::string prepareVar(const std::string& root, bool& rebuilt) {
-    struct stat info;
-    rebuilt = false;
-    if (lstat("/var/kovrin", &info) == 0)
-        return {};
-    if (errno != ENOENT)
-        return failure("cannot inspect /var/kovrin");
-    rebuilt = true;
-    return makeDirs(varStaging(root));
-}
-
 // The real /var has no kovrin and must not be changed, so /var is replaced by a tmpfs holding
 // the real top-level entries plus kovrin. The real /var stays reachable through a staging
 // bind mount while the tmpfs is filled in.
 std::string rebuildVar(const std::string& root, const Fd& kovrin) {
-    const std::string staging = varStaging(root);
+    const std::string staging = root + "/.sandbox/var";
+    if (auto error = makeDirs(staging); !error.empty())
+        return error;
     struct stat var;
     if (stat("/var", &var) != 0)
         return failure("cannot inspect /var");
@@ -224,10 +214,13 @@ std::string rebuildVar(const std::string& root, const Fd& kovrin) {
     return {};
 }
 
-std::string mountVar(const std::string& root, const Fd& kovrin, bool rebuilt) {
-    if (rebuilt)
-        return rebuildVar(root, kovrin);
-    return bind(kovrin.path(), root + "/var/kovrin", "/var/kovrin", MS_BIND | MS_REC);
+std::string mountVar(const std::string& root, const Fd& kovrin) {
+    struct stat info;
+    if (lstat("/var/kovrin", &info) == 0)
+        return bind(kovrin.path(), root + "/var/kovrin", "/var/kovrin", MS_BIND | MS_REC);
+    if (errno != ENOENT)
+        return failure("cannot inspect /var/kovrin");
+    return rebuildVar(root, kovrin);
 }
 
 // Copies the regular file name from the directory from into the directory to, with its mode.
@@ -351,13 +344,28 @@ std::string listMounts(std::map<std::string, Mount>& mounts) {
     return {};
 }
 
-// Changes only this namespace's view of the mount, never the file system under it. A mount
-// that its path does not reach (covered by a later one, or below a directory the caller may
-// not enter) is left as it is.
-std::string remount(const std::string& point, const Mount& mount, bool readOnly) {
+// The mount of the given ID, the first field of its line.
+std::string findMount(std::uint64_t id, Mount& mount) {
+    std::ifstream mountinfo("/proc/self/mountinfo");
+    for (std::string line, point; std::getline(mountinfo, line);)
+        if (std::strtoull(line.c_str(), nullptr, 10) == id) {
+            mount = parseMount(line, point);
+            return {};
+        }
+    return "cannot find mount " + std::to_string(id) + " in /proc/self/mountinfo";
+}
+
+// Changes only this namespace's view of the mount, never the file system under it.
+bool remounted(const std::string& point, const Mount& mount, bool readOnly) {
     const unsigned long flags = MS_REMOUNT | MS_BIND | mount.keptFlags | (readOnly ? MS_RDONLY : 0);
-    if (::mount(noType, point.c_str(), noType, flags, nullptr) == 0 || errno == ENOENT ||
-        errno == EACCES || errno == EINVAL)
+    return ::mount(noType, point.c_str(), noType, flags, nullptr) == 0;
+}
+
+// A mount that its path does not reach (covered by a later one, or below a directory the caller
+// may not enter) is left as it is: the commands reach it only from a working directory on it,
+// which holdTheWorkingDirectory sees to.
+std::string remount(const std::string& point, const Mount& mount, bool readOnly) {
+    if (remounted(point, mount, readOnly) || errno == ENOENT || errno == EACCES || errno == EINVAL)
         return {};
     return failure("cannot make " + point + (readOnly ? " read-only" : " writable"));
 }
@@ -375,106 +383,119 @@ bool isStill(const std::string& path, const struct stat& sandboxDir) {
            info.st_ino == sandboxDir.st_ino;
 }
 
-// Every mount is made read-only before the sandbox covers any (the machine's /tmp and /var, a
-// tmpfs target, the sandbox directory's own mount): once covered, no path reaches a mount to
-// change it, yet a working directory on it still writes there. before gets the mounts as they
-// were.
-std::string holdEveryMountReadOnly(std::map<std::string, Mount>& before) {
-    if (auto error = listMounts(before); !error.empty())
-        return error;
-    for (const auto& [point, mount] : before)
-        if (!mount.readOnly)
-            if (auto error = remount(point, mount, true); !error.empty())
-                return error;
-    return {};
-}
-
-// Whether the mount that held path before the sandbox was writable.
-bool wasWritable(const std::map<std::string, Mount>& before, const std::string& path) {
-    const Mount* holder = nullptr;
-    std::size_t holderPoint = 0;
-    for (const auto& [point, mount] : before)
-        if (isAtOrBelow(path, point) && point.size() >= holderPoint) {
-            holder = &mount;
-            holderPoint = point.size();
-        }
-    return holder && !holder->readOnly;
-}
-
-// A place the commands may write, and the path its mounts came from: the sandbox's /tmp and
-// /var/kovrin from those in the sandbox directory, the sandbox directory from itself, and
-// none for a tmpfs, which is new.
-struct WritablePlace {
-    std::string path;
-    std::string origin;
-};
-
-// Commands see the machine read-only: only the sandbox's /tmp, its /var/kovrin, each tmpfs and
-// the sandbox directory itself (where it is still seen at its own path) stay writable. The
-// sandbox directory is bound onto itself, to be a mount of its own. Of what the sandbox
-// mounted, what lies outside those places (the rebuilt /var) is made read-only; in them, each
-// mount is made writable again where the one it came from was writable before.
+// Commands see the machine read-only: only the sandbox's /tmp, its /var/kovrin, each tmpfs
+// and the sandbox directory itself (where it is still seen at its own path) stay writable.
+// The sandbox directory is bound onto itself, to be a mount of its own; then every mount is
+// made read-only, and those places, with the mounts below them, writable again, unless they
+// were read-only before.
 std::string holdTheRestReadOnly(const std::string& absolute, const struct stat& sandboxDir,
-                                const std::vector<TmpfsMount>& tmpfsMounts,
-                                const std::map<std::string, Mount>& before) {
-    std::vector<WritablePlace> places = {{"/tmp", absolute + "/tmp"},
-                                         {"/var/kovrin", absolute + "/var/kovrin"}};
+                                const std::vector<TmpfsMount>& tmpfsMounts) {
+    std::vector<std::string> writable = {"/tmp", "/var/kovrin"};
     for (const TmpfsMount& tmpfs : tmpfsMounts)
-        places.push_back({tmpfs.target, ""});
+        writable.push_back(tmpfs.target);
     if (isStill(absolute, sandboxDir)) {
         if (auto error = bind(absolute, absolute, absolute, MS_BIND | MS_REC); !error.empty())
             return error;
-        places.push_back({absolute, absolute});
+        writable.push_back(absolute);
     }
     std::map<std::string, Mount> mounts;
     if (auto error = listMounts(mounts); !error.empty())
         return error;
+    for (const auto& [point, mount] : mounts)
+        if (auto error = remount(point, mount, true); !error.empty())
+            return error;
     for (const auto& [point, mount] : mounts) {
-        // The innermost place holds the point: a tmpfs in /var/kovrin is a place of its own.
-        const WritablePlace* holder = nullptr;
-        for (const WritablePlace& place : places)
-            if (isAtOrBelow(point, place.path) &&
-                (!holder || place.path.size() > holder->path.size()))
-                holder = &place;
-        const bool writable =
-            holder && (holder->origin.empty() ||
-                       wasWritable(before, holder->origin + point.substr(holder->path.size())));
-        if (writable == mount.readOnly)
-            if (auto error = remount(point, mount, !writable); !error.empty())
+        const bool inWritablePlace =
+            std::any_of(writable.begin(), writable.end(),
+                        [&](const std::string& place) { return isAtOrBelow(point, place); });
+        if (inWritablePlace && !mount.readOnly)
+            if (auto error = remount(point, mount, false); !error.empty())
                 return error;
     }
     return {};
 }
 
-// The working directory stays, as writable as its path is in the sandbox: where its path
-// still shows it, it is entered again through that path (in the sandbox directory, a relative
-// path then writes there); elsewhere (under the machine's /tmp, which the sandbox's covers) it
-// stays on its own mount, read-only since before anything covered it. Only a mount covered
-// before the host started could still be written there: then the host refuses to go on.
-std::string holdTheWorkingDirectory(const std::string& path) {
+// Which mount the opened file is on, and whether it is that mount's root.
+bool whereMounted(const Fd& file, std::uint64_t& id, bool& isRoot) {
+    struct statx info {};
+    if (statx(file.get(), "", AT_EMPTY_PATH, STATX_MNT_ID, &info) != 0 ||
+        !(info.stx_mask & STATX_MNT_ID) || !(info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
+        return false;
+    id = info.stx_mnt_id;
+    isRoot = info.stx_attributes & STATX_ATTR_MOUNT_ROOT;
+    return true;
+}
+
+// The root of the mount the working directory is on, reached by going up through "..", which
+// works also where no path leads there (a directory above may not be entered). A directory on
+// the way that another mount covers leads into that one instead: then nothing is returned.
+Fd openWorkingDirectoryMountRoot() {
+    Fd here(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::uint64_t id = 0;
+    bool isRoot = false;
+    if (!here.valid() || !whereMounted(here, id, isRoot))
+        return Fd(-1);
+    while (!isRoot) {
+        Fd up(openat(here.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        std::uint64_t upId = 0;
+        if (!up.valid() || !whereMounted(up, upId, isRoot) || upId != id)
+            return Fd(-1);
+        here = std::move(up);
+    }
+    return here;
+}
+
+// The working directory as the host was started in it, taken before the sandbox covers
+// anything.
+struct WorkingDirectory {
+    std::string path; // empty where it has none
+    Fd mountRoot;     // none where the way up to it was covered already
+};
+
+WorkingDirectory takeWorkingDirectory() {
+    const std::unique_ptr<char, void (*)(void*)> path(getcwd(nullptr, 0), &std::free);
+    return {path ? path.get() : "", openWorkingDirectoryMountRoot()};
+}
+
+// The working directory stays, as writable as its path is in the sandbox. Where its path still
+// shows it, it is entered again through that path: in the sandbox directory a relative path
+// then writes there. Elsewhere (under the machine's own /tmp, which the sandbox's covers) its
+// mount is one of the machine's, which must be read-only like the rest even where no path
+// reaches it any more; where it cannot be reached to be made so, the host does not go on.
+std::string holdTheWorkingDirectory(const WorkingDirectory& started) {
     struct stat there, here;
-    if (!path.empty() && stat(path.c_str(), &there) == 0 && stat(".", &here) == 0 &&
+    if (!started.path.empty() && stat(started.path.c_str(), &there) == 0 && stat(".", &here) == 0 &&
         there.st_dev == here.st_dev && there.st_ino == here.st_ino) {
-        if (chdir(path.c_str()) != 0)
-            return failure("cannot enter the working directory " + path + " again");
+        if (chdir(started.path.c_str()) != 0)
+            return failure("cannot enter the working directory " + started.path + " again");
+        return {};
+    }
+    std::uint64_t id = 0;
+    bool isRoot = false;
+    if (started.mountRoot.valid() && whereMounted(started.mountRoot, id, isRoot)) {
+        Mount mount;
+        if (auto error = findMount(id, mount); !error.empty())
+            return error;
+        if (!mount.readOnly && !remounted(started.mountRoot.path(), mount, true))
+            return failure("cannot make the mount of the working directory read-only");
         return {};
     }
     struct statvfs mount;
     if (statvfs(".", &mount) != 0)
         return failure("cannot inspect the working directory");
     if (!(mount.f_flag & ST_RDONLY))
-        return "the working directory lies on a mount that another covered before the host "
-               "started, which the sandbox cannot make read-only: start the host from another "
-               "directory";
+        return "the working directory lies on a mount that the sandbox cannot reach to make "
+               "read-only (another covered the way to it before the host started): start the "
+               "host from another directory";
     return {};
 }
 
-// The descriptors the host inherited, or opened without close-on-exec, must not reach the
-// commands: one open for writing would write past the sandbox. Standard input, output and
+// The descriptors the host was started with, or opened without close-on-exec, must not reach
+// the commands: one open for writing would write past the sandbox. Standard input, output and
 // error stay theirs.
 std::string keepDescriptorsFromCommands() {
     if (close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
-        return failure("cannot mark the inherited descriptors close-on-exec");
+        return failure("cannot make the inherited descriptors close-on-exec");
     return {};
 }
 
@@ -512,7 +533,6 @@ std::string enterSandbox(const std::string& root, const std::vector<BindMount>& 
     struct stat sandboxDir;
     if (stat(absolute.c_str(), &sandboxDir) != 0)
         return failure("cannot inspect " + absolute);
-    const std::unique_ptr<char, void (*)(void*)> workingDirectory(getcwd(nullptr, 0), &std::free);
 
     bool inUserNamespace = false;
     if (auto error = enterNamespace(inUserNamespace); !error.empty())
@@ -520,6 +540,7 @@ std::string enterSandbox(const std::string& root, const std::vector<BindMount>& 
     if (mount(nullptr, "/", noType, MS_REC | MS_PRIVATE, nullptr) != 0)
         return failure("cannot make mounts private");
 
+    const WorkingDirectory workingDirectory = takeWorkingDirectory();
     // Every bind source is opened before anything is mounted, so paths that get covered (the
     // sandbox may well live under /tmp or /var) stay reachable. Not earlier: mount(2) only
     // accepts sources from the new namespace.
@@ -536,14 +557,8 @@ std::string enterSandbox(const std::string& root, const std::vector<BindMount>& 
             return failure("cannot open bind source " + bindMount.source);
         sources.push_back(std::move(source));
     }
-    bool varRebuilt = false;
-    if (auto error = prepareVar(absolute, varRebuilt); !error.empty())
-        return error;
-    std::map<std::string, Mount> before;
-    if (auto error = holdEveryMountReadOnly(before); !error.empty())
-        return error;
     // /var first: while it is rebuilt the sandbox directory must still be reachable by path.
-    if (auto error = mountVar(absolute, kovrin, varRebuilt); !error.empty())
+    if (auto error = mountVar(absolute, kovrin); !error.empty())
         return error;
     if (auto error = bind(tmp.path(), absolute + "/tmp", "/tmp", MS_BIND | MS_REC); !error.empty())
         return error;
@@ -551,7 +566,7 @@ std::string enterSandbox(const std::string& root, const std::vector<BindMount>& 
         if (auto error = mountTmpfs(tmpfs); !error.empty())
             return error;
     // Before the binds, so that what they bring in is read-only wherever they put it.
-    if (auto error = holdTheRestReadOnly(absolute, sandboxDir, tmpfsMounts, before); !error.empty())
+    if (auto error = holdTheRestReadOnly(absolute, sandboxDir, tmpfsMounts); !error.empty())
         return error;
     for (std::size_t i = 0; i < binds.size(); ++i) {
         struct stat info;
@@ -561,8 +576,7 @@ std::string enterSandbox(const std::string& root, const std::vector<BindMount>& 
             !error.empty())
             return error;
     }
-    if (auto error = holdTheWorkingDirectory(workingDirectory ? workingDirectory.get() : "");
-        !error.empty())
+    if (auto error = holdTheWorkingDirectory(workingDirectory); !error.empty())
         return error;
     if (auto error = keepDescriptorsFromCommands(); !error.empty())
         return error;

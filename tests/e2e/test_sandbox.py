@@ -2,7 +2,6 @@
 the machine, even as root. The machine stands for itself here as a directory beside the
 sandbox, which the host could write without the sandbox, and which is the test's own."""
 
-import os
 import shlex
 
 import pytest
@@ -22,10 +21,10 @@ INSIDE = {
 }
 
 
-def run_reporting(sandbox, change):
+def run_reporting(sandbox, change, **how):
     """Runs change as a typed command whose output says whether the change was made."""
     text = f"if {change} 2>/dev/null; then echo changed; else echo refused; fi"
-    run = sandbox.run(f"down down {type_text(text.encode())} green red exit")
+    run = sandbox.run(f"down down {type_text(text.encode())} green red exit", **how)
     assert run.status == DONE, run.stderr
     shown = [output_lines(screen) for screen in run.screens
              if windows(screen)[:1] == [OUTPUT_WINDOW]]
@@ -79,9 +78,10 @@ def test_a_command_gets_no_descriptor_but_standard_input_output_and_error(sandbo
     assert run_listing(sandbox, OWN_DESCRIPTORS) == [b"0\n", b"1\n", b"2\n"]
 
 
-# Runs the host in a mount namespace of the test's own, from a directory on a tmpfs over /tmp,
-# which the sandbox's /tmp then covers (or, COVERED=yes, another tmpfs before the host starts);
-# afterwards lists that directory into $LISTING.
+# Runs the host from a directory on a tmpfs over /tmp, in the mount namespace of a staged run,
+# where the host and the test's files are reached through the staging directory: the sandbox's
+# /tmp then covers that tmpfs, or (COVERED=yes) another tmpfs covers it before the host
+# starts. Afterwards it lists the directory into $LISTING.
 FROM_A_TMP_OF_ITS_OWN = """
 mount -t tmpfs tmpfs /tmp && mkdir /tmp/work && cd /tmp/work || exit 125
 if [ "$COVERED" = yes ]; then mount -t tmpfs tmpfs /tmp || exit 125; fi
@@ -93,26 +93,30 @@ exit $status
 
 
 def from_a_tmp_of_its_own(sandbox, covered):
+    """Sets the sandbox to start the host so; returns where the listing will be."""
     listing = sandbox.root.parent / "listing"
-    sandbox.env.update(LISTING=str(listing), COVERED="yes" if covered else "no")
-    sandbox.wrapper = (["unshare", "--mount"] + ([] if os.geteuid() == 0 else ["--map-root-user"])
-                       + ["sh", "-c", FROM_A_TMP_OF_ITS_OWN, "sh"])
+    sandbox.env.update(LISTING=str(sandbox.staging.staged(listing, sandbox.root.parent)),
+                       COVERED="yes" if covered else "no")
+    sandbox.wrapper = ["sh", "-c", FROM_A_TMP_OF_ITS_OWN, "sh"]
     sandbox.write_commands(b"ls\n")
     return listing
 
 
 def test_a_relative_write_from_a_covered_working_directory_fails(sandbox):
+    """The working directory's mount is the machine's, read-only, though no path reaches it."""
     listing = from_a_tmp_of_its_own(sandbox, covered=False)
-    assert run_reporting(sandbox, "touch escaped") == [b"refused\n"]
+    assert run_reporting(sandbox, "touch escaped", staged=True) == [b"refused\n"]
     assert listing.read_text() == ""
 
 
 def test_the_host_refuses_a_working_directory_covered_before_it_started(sandbox):
-    """No path reaches that mount any more to make it read-only."""
+    """Nothing reaches that mount any more to make it read-only: the host says so, and runs
+    nothing."""
     listing = from_a_tmp_of_its_own(sandbox, covered=True)
-    run = sandbox.run(f"down down {type_text(b'touch escaped')} green red exit")
+    run = sandbox.run(f"down down {type_text(b'touch escaped')} green red exit", staged=True)
     assert run.status == 1
-    assert b"morvane-host: the working directory lies on a mount that another covered" in run.stderr
+    assert run.stderr.startswith(b"morvane-host: the working directory lies on a mount that the "
+                                 b"sandbox cannot reach to make read-only")
     assert run.dump == ""
     assert listing.read_text() == ""
 
