@@ -21,15 +21,20 @@ INSIDE = {
 }
 
 
-def run_reporting(sandbox, change, **how):
-    """Runs change as a typed command whose output says whether the change was made."""
-    text = f"if {change} 2>/dev/null; then echo changed; else echo refused; fi"
-    run = sandbox.run(f"down down {type_text(text.encode())} green red exit", **how)
+def run_listing(sandbox, command, **how):
+    """Runs command typed, and returns the lines of its output."""
+    run = sandbox.run(f"down down {type_text(command.encode())} green red exit", **how)
     assert run.status == DONE, run.stderr
     shown = [output_lines(screen) for screen in run.screens
              if windows(screen)[:1] == [OUTPUT_WINDOW]]
     assert len(shown) == 1, run.dump[-2000:]
     return shown[0]
+
+
+def run_reporting(sandbox, change, **how):
+    """Runs change as a typed command whose output says whether the change was made."""
+    text = f"if {change} 2>/dev/null; then echo changed; else echo refused; fi"
+    return run_listing(sandbox, text, **how)
 
 
 @pytest.mark.parametrize("change", OUTSIDE.values(), ids=OUTSIDE.keys())
@@ -50,16 +55,6 @@ def test_a_command_changes_the_sandboxs_own_places(sandbox, change):
     assert run_reporting(sandbox, change) == [b"changed\n"]
     where = change.split()[-1].lstrip("/")
     assert (sandbox.root / where).exists()
-
-
-def run_listing(sandbox, command):
-    """Runs command typed, and returns the lines of its output."""
-    run = sandbox.run(f"down down {type_text(command.encode())} green red exit")
-    assert run.status == DONE, run.stderr
-    shown = [output_lines(screen) for screen in run.screens
-             if windows(screen)[:1] == [OUTPUT_WINDOW]]
-    assert len(shown) == 1, run.dump[-2000:]
-    return shown[0]
 
 
 # A shell of its own lists the descriptors it started with (the one its glob reads the
