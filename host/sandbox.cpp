@@ -415,15 +415,22 @@ std::string holdTheRestReadOnly(const std::string& absolute, const struct stat& 
     return {};
 }
 
-// Which mount the opened file is on, and whether it is that mount's root.
+// Which mount the opened file is on, as /proc/self/mountinfo numbers it (read from its fdinfo,
+// which an emulator passes on where its statx may not), and whether it is that mount's root.
 bool whereMounted(const Fd& file, std::uint64_t& id, bool& isRoot) {
     struct statx info {};
-    if (statx(file.get(), "", AT_EMPTY_PATH, STATX_MNT_ID, &info) != 0 ||
-        !(info.stx_mask & STATX_MNT_ID) || !(info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
+    if (statx(file.get(), "", AT_EMPTY_PATH, 0, &info) != 0 ||
+        !(info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
         return false;
-    id = info.stx_mnt_id;
     isRoot = info.stx_attributes & STATX_ATTR_MOUNT_ROOT;
-    return true;
+    std::ifstream fdinfo("/proc/self/fdinfo/" + std::to_string(file.get()));
+    const std::string field = "mnt_id:";
+    for (std::string line; std::getline(fdinfo, line);)
+        if (line.compare(0, field.size(), field) == 0) {
+            id = std::strtoull(line.c_str() + field.size(), nullptr, 10);
+            return true;
+        }
+    return false;
 }
 
 // The root of the mount the working directory is on, reached by going up through "..", which
