@@ -1,7 +1,9 @@
 #pragma once
-// How the host program treats its children's signals. Some GUI hosts ignore SIGCHLD so that
-// they never collect children, others reap every child from a handler; a plug-in that runs
-// commands must get their true statuses under either, and leave the setting as it found it.
+// How the host program treats its children's signals. GUI hosts take their children's ends in
+// many ways: some ignore SIGCHLD so that they never collect children, some reap every child
+// from a handler, some block SIGCHLD in every thread and take it on a thread of their own (an
+// event loop's way). A plug-in that runs commands must get their true statuses under each,
+// and leave the setting as it found it.
 
 #include <signal.h>
 
@@ -9,13 +11,26 @@
 
 enum class ChildSignals {
     asInherited,
-    ignored, // SIGCHLD's action is SIG_IGN: the kernel reaps every child as it ends
-    reaped,  // a handler reaps every child with waitpid(-1, ..., WNOHANG), on a thread of the
-             // host's own that takes the signal whenever the GUI thread blocks it
+    // SIGCHLD's action is SIG_IGN: the kernel reaps every child as it ends.
+    ignored,
+    // A handler reaps every child with waitpid(-1, ..., WNOHANG), on a thread of the host's
+    // own that takes the signal whenever the GUI thread blocks it.
+    reaped,
+    // SA_NOCLDWAIT with the default action: the kernel reaps every child, and tells no one.
+    notWaitedFor,
+    // SA_NOCLDWAIT with an SA_SIGINFO handler: the kernel reaps every child, and the handler
+    // is told.
+    notWaitedForHandled,
+    // SIGCHLD blocked in every thread, and taken by a thread of the host's own in sigwaitinfo,
+    // which then reaps every child with waitpid(-1, ..., WNOHANG).
+    waitedForInSigwaitinfo,
+    // The same, with the thread reading a signalfd.
+    readFromSignalfd,
 };
 
-// Sets the process up so; must run after the sandbox is entered, which needs a single thread.
-// Returns an empty string on success, otherwise what failed.
+// Sets the process up so; must run after the sandbox is entered, which needs a single thread,
+// and before any other thread is started, which must inherit SIGCHLD blocked where that is
+// the setting. Returns an empty string on success, otherwise what failed.
 std::string setUpChildSignals(ChildSignals how);
 
 // SIGCHLD's action at one moment, to compare with a later one.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 const char* const hostUsage =
     "usage: morvane-host [options] [PLUGIN]\n"
@@ -24,10 +25,13 @@ const char* const hostUsage =
     "                   for a key (mallinfo2, or the sanitizer's allocator in that build)\n"
     "  --fontsize N     the skin's \"fontsize\" (without it the skin has none)\n"
     "  --calls N        call plugin_exec N times (default 1)\n"
-    "  --child-signals ignore|reap\n"
-    "                   start as a host that ignores SIGCHLD, or that reaps every child\n"
-    "                   from a SIGCHLD handler on a thread of its own; after each call, the\n"
-    "                   action for SIGCHLD must be as it was before\n"
+    "  --child-signals ignore|reap|nocldwait|nocldwait-handler|sigwaitinfo|signalfd\n"
+    "                   start as a host that ignores SIGCHLD; that reaps every child from\n"
+    "                   a SIGCHLD handler on a thread of its own; that sets SA_NOCLDWAIT,\n"
+    "                   without or with a handler; or that blocks SIGCHLD in every thread\n"
+    "                   and reaps every child from a thread in sigwaitinfo, or reading a\n"
+    "                   signalfd. After each call, the action for SIGCHLD must be as it was\n"
+    "                   before\n"
     "keys: up down left right ok exit red green yellow blue backspace 0..9 \"text\"\n"
     "exit status: 0 done, 1 error, 2 usage, 3 keys used up while a window waited,\n"
     "             4 plugin_exec returned non-zero or changed the action for SIGCHLD,\n"
@@ -55,6 +59,22 @@ bool validTmpfsSize(std::string_view size) {
             : size;
     return !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos &&
            digits.find_first_not_of('0') != std::string_view::npos;
+}
+
+bool parseChildSignals(std::string_view given, ChildSignals& how) {
+    static const std::pair<std::string_view, ChildSignals> names[] = {
+        {"ignore", ChildSignals::ignored},
+        {"reap", ChildSignals::reaped},
+        {"nocldwait", ChildSignals::notWaitedFor},
+        {"nocldwait-handler", ChildSignals::notWaitedForHandled},
+        {"sigwaitinfo", ChildSignals::waitedForInSigwaitinfo},
+        {"signalfd", ChildSignals::readFromSignalfd}};
+    for (const auto& [name, value] : names)
+        if (given == name) {
+            how = value;
+            return true;
+        }
+    return false;
 }
 
 // Splits FIRST:SECOND at its first colon; false when either part is empty.
@@ -120,12 +140,9 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& 
                 }
                 options.fontSize = size;
             } else if (arg == "--child-signals") {
-                if (given == "ignore") {
-                    options.childSignals = ChildSignals::ignored;
-                } else if (given == "reap") {
-                    options.childSignals = ChildSignals::reaped;
-                } else {
-                    error = "--child-signals needs ignore or reap";
+                if (!parseChildSignals(given, options.childSignals)) {
+                    error = "--child-signals needs ignore, reap, nocldwait, nocldwait-handler, "
+                            "sigwaitinfo or signalfd";
                     return std::nullopt;
                 }
             } else {

@@ -6,11 +6,11 @@
 
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
 
+#include "appendedfile.h"
 #include "calltrace.h"
 #include "childsignals.h"
 #include "desktop.h"
@@ -49,11 +49,10 @@ std::string pluginBesideHost() {
     return self.substr(0, self.rfind('/') + 1) + "morvane.so.0";
 }
 
-bool openOutput(const std::string& path, std::ofstream& stream) {
+bool openOutput(const std::string& path, AppendedFile& stream) {
     if (path.empty())
         return true;
-    stream.open(path, std::ios::app | std::ios::binary);
-    if (!stream) {
+    if (!stream.open(path)) {
         std::cerr << "morvane-host: cannot write " << path << '\n';
         return false;
     }
@@ -62,7 +61,7 @@ bool openOutput(const std::string& path, std::ofstream& stream) {
 
 // What the host writes while the plug-in runs, and what it keeps of the windows that waited.
 struct Records {
-    std::ofstream dump, trace, heap;
+    AppendedFile dump, trace, heap;
 #ifdef MORVANE_HOST_TERMINAL_AND_PICTURES
     std::unique_ptr<Screenshots> screenshots;
 #endif

@@ -7,6 +7,7 @@
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -32,7 +34,11 @@ class Fd {
     Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
-    Fd& operator=(Fd&&) = delete;
+    // The descriptor given up goes with other.
+    Fd& operator=(Fd&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
     ~Fd() {
         if (fd_ >= 0)
             close(fd_);
@@ -338,13 +344,28 @@ std::string listMounts(std::map<std::string, Mount>& mounts) {
     return {};
 }
 
-// Changes only this namespace's view of the mount, never the file system under it. A mount
-// that its path does not reach (covered by a later one, or below a directory the caller may
-// not enter) is not seen by the commands either, and is left as it is.
-std::string remount(const std::string& point, const Mount& mount, bool readOnly) {
+// The mount of the given ID, the first field of its line.
+std::string findMount(std::uint64_t id, Mount& mount) {
+    std::ifstream mountinfo("/proc/self/mountinfo");
+    for (std::string line, point; std::getline(mountinfo, line);)
+        if (std::strtoull(line.c_str(), nullptr, 10) == id) {
+            mount = parseMount(line, point);
+            return {};
+        }
+    return "cannot find mount " + std::to_string(id) + " in /proc/self/mountinfo";
+}
+
+// Changes only this namespace's view of the mount, never the file system under it.
+bool remounted(const std::string& point, const Mount& mount, bool readOnly) {
     const unsigned long flags = MS_REMOUNT | MS_BIND | mount.keptFlags | (readOnly ? MS_RDONLY : 0);
-    if (::mount(noType, point.c_str(), noType, flags, nullptr) == 0 || errno == ENOENT ||
-        errno == EACCES || errno == EINVAL)
+    return ::mount(noType, point.c_str(), noType, flags, nullptr) == 0;
+}
+
+// A mount that its path does not reach (covered by a later one, or below a directory the caller
+// may not enter) is left as it is: the commands reach it only from a working directory on it,
+// which holdTheWorkingDirectory sees to.
+std::string remount(const std::string& point, const Mount& mount, bool readOnly) {
+    if (remounted(point, mount, readOnly) || errno == ENOENT || errno == EACCES || errno == EINVAL)
         return {};
     return failure("cannot make " + point + (readOnly ? " read-only" : " writable"));
 }
@@ -394,6 +415,97 @@ std::string holdTheRestReadOnly(const std::string& absolute, const struct stat& 
     return {};
 }
 
+// Which mount the opened file is on, as /proc/self/mountinfo numbers it (read from its fdinfo,
+// which an emulator passes on where its statx may not), and whether it is that mount's root.
+bool whereMounted(const Fd& file, std::uint64_t& id, bool& isRoot) {
+    struct statx info {};
+    if (statx(file.get(), "", AT_EMPTY_PATH, 0, &info) != 0 ||
+        !(info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
+        return false;
+    isRoot = info.stx_attributes & STATX_ATTR_MOUNT_ROOT;
+    std::ifstream fdinfo("/proc/self/fdinfo/" + std::to_string(file.get()));
+    const std::string field = "mnt_id:";
+    for (std::string line; std::getline(fdinfo, line);)
+        if (line.compare(0, field.size(), field) == 0) {
+            id = std::strtoull(line.c_str() + field.size(), nullptr, 10);
+            return true;
+        }
+    return false;
+}
+
+// The root of the mount the working directory is on, reached by going up through "..", which
+// works also where no path leads there (a directory above may not be entered). A directory on
+// the way that another mount covers leads into that one instead: then nothing is returned.
+Fd openWorkingDirectoryMountRoot() {
+    Fd here(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::uint64_t id = 0;
+    bool isRoot = false;
+    if (!here.valid() || !whereMounted(here, id, isRoot))
+        return Fd(-1);
+    while (!isRoot) {
+        Fd up(openat(here.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        std::uint64_t upId = 0;
+        if (!up.valid() || !whereMounted(up, upId, isRoot) || upId != id)
+            return Fd(-1);
+        here = std::move(up);
+    }
+    return here;
+}
+
+// The working directory as the host was started in it, taken before the sandbox covers
+// anything.
+struct WorkingDirectory {
+    std::string path; // empty where it has none
+    Fd mountRoot;     // none where the way up to it was covered already
+};
+
+WorkingDirectory takeWorkingDirectory() {
+    const std::unique_ptr<char, void (*)(void*)> path(getcwd(nullptr, 0), &std::free);
+    return {path ? path.get() : "", openWorkingDirectoryMountRoot()};
+}
+
+// The working directory stays, as writable as its path is in the sandbox. Where its path still
+// shows it, it is entered again through that path: in the sandbox directory a relative path
+// then writes there. Elsewhere (under the machine's own /tmp, which the sandbox's covers) its
+// mount is one of the machine's, which must be read-only like the rest even where no path
+// reaches it any more; where it cannot be reached to be made so, the host does not go on.
+std::string holdTheWorkingDirectory(const WorkingDirectory& started) {
+    struct stat there, here;
+    if (!started.path.empty() && stat(started.path.c_str(), &there) == 0 && stat(".", &here) == 0 &&
+        there.st_dev == here.st_dev && there.st_ino == here.st_ino) {
+        if (chdir(started.path.c_str()) != 0)
+            return failure("cannot enter the working directory " + started.path + " again");
+        return {};
+    }
+    std::uint64_t id = 0;
+    bool isRoot = false;
+    if (started.mountRoot.valid() && whereMounted(started.mountRoot, id, isRoot)) {
+        Mount mount;
+        if (auto error = findMount(id, mount); !error.empty())
+            return error;
+        if (!mount.readOnly && !remounted(started.mountRoot.path(), mount, true))
+            return failure("cannot make the mount of the working directory read-only");
+        return {};
+    }
+    struct statvfs mount;
+    if (statvfs(".", &mount) != 0)
+        return failure("cannot inspect the working directory");
+    if (!(mount.f_flag & ST_RDONLY))
+        return "the working directory lies on a mount that the sandbox cannot reach to make "
+               "read-only (another covered the way to it before the host started): start the "
+               "host from another directory";
+    return {};
+}
+
+// The descriptors the host was started with, or opened without close-on-exec, must not reach
+// the commands: one open for writing would write past the sandbox. Standard input, output and
+// error stay theirs.
+std::string keepDescriptorsFromCommands() {
+    if (close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
+        return failure("cannot make the inherited descriptors close-on-exec");
+    return {};
+}
+
 // Without this, the process would still bypass permission checks on files owned by its own
 // uid, and programs it runs could regain capabilities.
 std::string dropCapabilities() {
@@ -435,6 +547,7 @@ std::string enterSandbox(const std::string& root, const std::vector<BindMount>& 
     if (mount(nullptr, "/", noType, MS_REC | MS_PRIVATE, nullptr) != 0)
         return failure("cannot make mounts private");
 
+    const WorkingDirectory workingDirectory = takeWorkingDirectory();
     // Every bind source is opened before anything is mounted, so paths that get covered (the
     // sandbox may well live under /tmp or /var) stay reachable. Not earlier: mount(2) only
     // accepts sources from the new namespace.
@@ -470,6 +583,10 @@ std::string enterSandbox(const std::string& root, const std::vector<BindMount>& 
             !error.empty())
             return error;
     }
+    if (auto error = holdTheWorkingDirectory(workingDirectory); !error.empty())
+        return error;
+    if (auto error = keepDescriptorsFromCommands(); !error.empty())
+        return error;
     if (inUserNamespace)
         return dropCapabilities();
     return {};

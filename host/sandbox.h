@@ -17,8 +17,11 @@ struct TmpfsMount {
 // in order. Before the binds, each tmpfs mount puts a tmpfs of its size over its TARGET, holding
 // a copy of the regular files directly in TARGET (nothing else is copied), for file systems that
 // fill up. Every mount is then read-only but /tmp, /var/kovrin, the tmpfs mounts and DIR itself
-// (where it is still seen at its path), and the binds come in read-only. Returns an empty string
-// on success, otherwise a one-line message saying what failed (with strerror text).
+// (where it is still seen at its path), and the binds come in read-only. The working directory
+// stays, as writable as its path is in the sandbox: where its path no longer shows it (the
+// sandbox's /tmp covers it, say), the mount it is on is made read-only too. Every descriptor
+// above standard error becomes close-on-exec, so that no command inherits one. Returns an empty
+// string on success, otherwise a one-line message saying what failed (with strerror text).
 //
 // SOURCE paths are resolved as the caller sees them before anything is mounted, so a source
 // under the real /tmp still works; TARGET paths are resolved inside the sandbox.

@@ -5,11 +5,12 @@
 #include <cstddef>
 #include <string>
 
-// Runs commandLine with system() and returns its status. A host that ignores SIGCHLD, or reaps
-// its children from a handler, would let the kernel or the handler take the shell's status
-// before system() could wait for it: for the length of the call SIGCHLD has its default
-// action, and the host's own is put back afterwards, with any of the host's children that
-// ended meanwhile handed to it as they would have been.
+// Runs commandLine as system() does and returns its status: "/bin/sh -c LINE", with SIGINT
+// and SIGQUIT ignored and SIGCHLD blocked in the calling thread while it runs, -1 when the
+// shell could not be started or waited for. Unlike system(), the shell is not a child the
+// host's own waits can see: the host may ignore SIGCHLD, reap every child from a handler or
+// from a thread of its own, and still no status is taken from the plug-in, and the host's
+// action for SIGCHLD is never changed, so its own children are dealt with as it asked.
 int runCommand(const std::string& commandLine);
 
 // The longest command line the shell can be started with here, and the text handed on from it

@@ -3,6 +3,9 @@
 
 #include <cstddef>
 
+// Every command line runs as the C library's system() runs it: this shell, as "sh -c LINE".
+const char* const shellPath = "/bin/sh";
+
 // One saved shell command per line.
 const char* const commandFilePath = "/var/kovrin/config/morvane.cfg";
 // Where a run's standard output is captured; the output window reads it.

@@ -128,6 +128,10 @@ class Staging:
         pairs = [str(path) for pair in binds for path in pair]
         return unshare + ["sh", "-c", BIND_THEN_RUN, "bind", *pairs, "--", *command]
 
+    def staged(self, path, scratch):
+        """Where a staged run reaches path, a file below scratch (the sandbox's parent)."""
+        return self.path / "scratch" / path.relative_to(scratch)
+
     def remove(self):
         shutil.rmtree(self.path)
 
@@ -186,17 +190,19 @@ class Sandbox:
         """What the plug-in left in the sandbox's /tmp."""
         return sorted(path.name for path in (self.root / "tmp").iterdir())
 
-    def command(self, keys, *, fontsize=None, calls=None, user=None):
+    def command(self, keys, *, fontsize=None, calls=None, user=None, staged=False):
         """The host's command line and the paths of its dump and trace. With keys None, the
-        host reads key lines from its standard input. With a user, the host, the plug-in and
-        the directory of the sandbox are bound into the staging directory, where the user
-        reaches them."""
+        host reads key lines from its standard input. With a user, or staged, the host, the
+        plug-in and the directory of the sandbox are bound into the staging directory, in a
+        mount namespace of the run's own, where the user reaches them and where the wrapper
+        may cover /tmp or /var (it runs there, as root or as a user namespace's root)."""
         dump = self.root.parent / (self.root.name + ".dump")
         trace = self.root.parent / (self.root.name + ".trace")
         for path in (dump, trace):
             path.unlink(missing_ok=True)
         host, plugin, scratch = HOST, PLUGIN, self.root.parent
-        if user is not None:
+        staged = staged or user is not None
+        if staged:
             host, plugin, scratch = (self.staging.mount_point(name, path) for name, path in
                                      (("host", host), ("plugin", plugin), ("scratch", scratch)))
             binds = [(HOST, host), (PLUGIN, plugin), (self.root.parent, scratch)]
@@ -214,13 +220,15 @@ class Sandbox:
             command += ["--calls", str(calls)]
         command = self.wrapper + HOST_EMULATOR + command + [str(plugin)]
         if user is not None:
-            command = self.staging.bound(binds, [
-                "setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups",
-                "--inh-caps=-all"] + command)
+            command = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups",
+                       "--inh-caps=-all"] + command
+        if staged:
+            command = self.staging.bound(binds, command)
         return command, dump, trace
 
-    def run(self, keys, *, fontsize=None, calls=None, user=None, timeout=120):
-        return self._run(self.command(keys, fontsize=fontsize, calls=calls, user=user),
+    def run(self, keys, *, fontsize=None, calls=None, user=None, staged=False, timeout=120):
+        return self._run(self.command(keys, fontsize=fontsize, calls=calls, user=user,
+                                      staged=staged),
                          stdin=subprocess.DEVNULL, timeout=timeout)
 
     def run_typed(self, key_lines: bytes, timeout=120):
