@@ -33,7 +33,8 @@ class ListBoxState : public WidgetKind {
     // The index of the current entry, or the number of entries when there is none.
     std::size_t currentIndex() const;
     eListBoxEntry* currentEntry() const;
-    // Makes entry current if it is in the list.
+    // Makes entry current if it is in the list; traced as the plug-in's setCurrent on the list,
+    // with the entry's index (-1: not in the list).
     void setCurrent(const eListBoxEntry* entry, bool sendSelChanged);
     // Whether the current entry can move by delta, staying within the list; with none
     // current, any move in a list with entries makes an end current.
