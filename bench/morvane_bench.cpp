@@ -19,18 +19,20 @@
 #include "cairopainter.h"
 #include "console.h"
 #include "constants.h"
+#include "currentscreen.h"
 #include "desktop.h"
 #include "elistbox.h"
 #include "ewindow.h"
 #include "heapusage.h"
 #include "keysources.h"
+#include "listboxstate.h"
 #include "ppcplugin.h"
 #include "sandbox.h"
 #include "screendump.h"
 #include "screenmodel.h"
 #include "shell.h"
 #include "summary.h"
-#include "widgetview.h"
+#include "widgetstate.h"
 
 namespace {
 
@@ -69,11 +71,11 @@ std::vector<std::string> readLines(const char* path) {
 
 // The output lines an output window lists: its entries but the notice that the output was cut.
 std::size_t outputLinesOf(const eWidget& window) {
-    for (const eWidget* child : WidgetView::children(window))
+    for (const eWidget* child : WidgetState::of(window).children())
         if (auto* list = dynamic_cast<const eListBoxBase*>(child)) {
-            const std::size_t count = WidgetView::entryCount(*list);
-            const bool cut =
-                count > 0 && WidgetView::entry(*list, count - 1).getText() == outputCutNotice;
+            const std::vector<eListBoxEntry*>& entries = ListBoxState::of(*list).entries();
+            const std::size_t count = entries.size();
+            const bool cut = count > 0 && entries.back()->getText() == outputCutNotice;
             return count - (cut ? 1 : 0);
         }
     return 0;
@@ -176,8 +178,7 @@ void screenDump(benchmark::State& state) {
     ListScreen screen(static_cast<int>(state.range(0)));
     std::ofstream discard("/dev/null");
     for (auto _ : state)
-        writeScreen(discard, render::currentScreen(render::Lists::everyEntry),
-                    screen.shown().getText(), 1);
+        writeScreen(discard, currentScreen(render::Lists::everyEntry), screen.shown().getText(), 1);
 }
 
 // The picture: the screen model, then Cairo drawing it, as --screenshot does before writing.
@@ -193,7 +194,7 @@ void screenPicture(benchmark::State& state) {
                                                           render::Screen::height);
     cairo_t* cr = cairo_create(surface);
     for (auto _ : state) {
-        painter->paint(cr, render::currentScreen(render::Lists::rowsInView));
+        painter->paint(cr, currentScreen(render::Lists::rowsInView));
         cairo_surface_flush(surface);
     }
     cairo_destroy(cr);

@@ -13,6 +13,7 @@
 #include "appendedfile.h"
 #include "calltrace.h"
 #include "childsignals.h"
+#include "currentscreen.h"
 #include "desktop.h"
 #include "ewidget.h"
 #include "heapusage.h"
@@ -146,7 +147,7 @@ ExitStatus openKeys(const HostOptions& options, const Records& records, Keys& ke
         keys.typed = TypedKeys::fromStandardInput(
             [&records] {
                 if (records.lastWaiting)
-                    writeScreen(std::cout, render::currentScreen(render::Lists::everyEntry),
+                    writeScreen(std::cout, currentScreen(render::Lists::everyEntry),
                                 records.lastWaiting->getText(), records.screens);
                 std::cout << "keys> " << std::flush;
             },
@@ -172,7 +173,7 @@ std::function<void(const eWidget&)> makeWaitObserver(Records& records, const Key
         if (!records.dump.is_open() && !records.takesPictures())
             return;
         // The dump writes every entry of every list; a picture, only the rows it shows.
-        const render::Screen screen = render::currentScreen(
+        const render::Screen screen = currentScreen(
             records.dump.is_open() ? render::Lists::everyEntry : render::Lists::rowsInView);
         if (records.dump.is_open()) {
             writeScreen(records.dump, screen, waiting.getText(), records.screens);

@@ -20,10 +20,9 @@ class eComboBox : public eWidget {
 
     virtual bool keyDown(const eRCKey& key);
 
+    class Private;
+
   private:
     eListBox<eListBoxEntryText>* list_;
-    int openEntries_;
-    eLabel* descr_;
-
-    friend class WidgetView;
+    Private* d_;
 };

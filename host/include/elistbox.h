@@ -1,9 +1,6 @@
 #pragma once
 // List boxes and their entries. A list owns its entries; an entry's key is the caller's.
 
-#include <cstddef>
-#include <vector>
-
 #include <ewidget.h>
 
 class eListBoxBase;
@@ -52,27 +49,14 @@ class eListBoxBase : public eWidget {
     // Up and down move the current entry.
     virtual bool keyDown(const eRCKey& key);
 
+    class Private;
+
   protected:
     eListBoxBase(eWidget* parent, const eWidget* descr, int takefocus, int entryHeight,
                  const char* deco);
 
   private:
-    eListBoxEntry* currentEntry() const;
-    // Makes entry current if it is in the list.
-    void setCurrentEntry(eListBoxEntry* entry, bool sendSelChanged);
-    // The current entry moves by delta, staying within the list; false when it cannot move.
-    bool moveCurrent(int delta);
-
-    // The widget an embedded list belongs to, such as its combo box; null for the others.
-    const eWidget* owner_;
-    std::vector<eListBoxEntry*> entries_;
-    std::size_t current_; // the largest size_t: no current entry
-    int flags_;
-    int entryHeight_;
-
-    // A combo box holds a list of its own and sets its current entry.
-    friend class eComboBox;
-    friend class WidgetView;
+    Private* d_;
 };
 
 template <class T> class eListBox : public eListBoxBase {

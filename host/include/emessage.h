@@ -5,18 +5,15 @@
 
 class eMessageBox : public eWindow {
   public:
-    // flags: 128 marks an error box, 1 gives it an OK button; defaultButton and timeout
-    // (0: none) are kept as given.
+    // flags: 128 marks an error box, 1 gives it an OK button; defaultButton and timeout select
+    // nothing in this toolkit.
     eMessageBox(const eString& message, const eString& caption, int flags, int defaultButton,
                 int timeout);
 
     virtual bool keyDown(const eRCKey& key);
 
-  private:
-    eString message_;
-    int flags_;
-    int defaultButton_;
-    int timeout_;
+    class Private;
 
-    friend class WidgetView;
+  private:
+    Private* d_;
 };

@@ -2,8 +2,6 @@
 // The base of every window and widget: geometry, text, visibility, children, focus, and the
 // modal loop that exec runs.
 
-#include <vector>
-
 #include <estring.h>
 #include <sigc.h>
 
@@ -33,6 +31,9 @@ class eWidget : public SigC::Object {
     // Handles a key; returns false to let the enclosing window handle it.
     virtual bool keyDown(const eRCKey& key);
 
+    // The rest of the widget's state: the toolkit's own, defined inside it.
+    class Private;
+
   protected:
     // The widget is created as the last child of parent, which then owns and deletes it.
     explicit eWidget(eWidget* parent = 0, int takefocus = 0);
@@ -41,21 +42,6 @@ class eWidget : public SigC::Object {
     eWidget(const eWidget&);
     eWidget& operator=(const eWidget&);
 
-    // Moves the focus to the next (or previous) focusable child, wrapping round.
-    void stepFocus(int direction);
-
-    eWidget* parent_;
-    std::vector<eWidget*> children_;
-    ePoint position_;
-    eSize size_;
     eString text_;
-    eWidget* focus_;
-    int takefocus_;
-    bool decoLoaded_;
-    int id_;
-
-    // A window routes keys through its children's focus.
-    friend class eWindow;
-    // The toolkit's own reading of its widgets.
-    friend class WidgetView;
+    Private* d_;
 };

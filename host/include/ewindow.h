@@ -5,7 +5,7 @@
 
 class eWindow : public eWidget {
   public:
-    // state selects nothing in this toolkit; it is kept as given.
+    // state selects nothing in this toolkit.
     explicit eWindow(int state = 0);
     virtual ~eWindow();
 
@@ -17,8 +17,8 @@ class eWindow : public eWidget {
     // child, exit closes the window with -1.
     virtual bool keyDown(const eRCKey& key);
 
-  private:
-    int state_;
+    class Private;
 
-    friend class WidgetView;
+  private:
+    Private* d_;
 };

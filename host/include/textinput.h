@@ -16,9 +16,8 @@ class eTextInputField : public eWidget {
     // Typed text and backspace edit the text.
     virtual bool keyDown(const eRCKey& key);
 
-  private:
-    eLabel* descr_;
-    int visibleChars_;
+    class Private;
 
-    friend class WidgetView;
+  private:
+    Private* d_;
 };

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "screenlayout.h"
 #include "text.h"
 
 using render::Element;
@@ -303,7 +304,7 @@ void CairoPainter::paint(cairo_t* cr, const render::Screen& screen) const {
     cairo_font_options_destroy(options);
 
     fill(cr, Rect{0, 0, render::Screen::width, render::Screen::height}, background);
-    for (const Element& element : screen.elements) {
+    for (const Element& element : render::layOut(screen)) {
         cairo_save(cr);
         clipTo(cr, element.clip);
         const bool title = element.kind == Element::Kind::titleBar;

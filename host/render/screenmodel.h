@@ -1,19 +1,17 @@
 #pragma once
-// What the screen shows, read once from the toolkit's widget tree: the shown windows and their
-// widgets, bottom to top. Every printer draws from this model alone, so the text dump, the PNG
-// pictures and the terminal cannot disagree:
-// - widgets: every widget in tree order, with all that the toolkit holds of it;
-// - elements: the same screen laid out in screen pixels, as the painters draw it.
-// The model holds copies, no pointer into the widgets: a screen stays as it was read when the
-// widgets change or go.
+// What the screen shows, as the toolkit describes it: the shown windows and their widgets,
+// bottom to top, and what each key does now. Each widget fills its own part; every printer
+// draws from this model alone, so the text dump, the PNG pictures and the terminal cannot
+// disagree. The model holds copies, no pointer into the widgets: a screen stays as it was read
+// when the widgets change or go.
 
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "colournames.h"
+#include "erckey.h"
 #include "screengeometry.h"
 
 namespace render {
@@ -37,8 +35,7 @@ struct Entry {
 };
 
 // Entries of a list, copied: every entry, or the run of them around the marked one that a
-// painter can show (see currentScreen). A widget and its element share one copy, which no one
-// changes.
+// painter can show (see Lists). A widget and its element share one copy, which no one changes.
 struct ListEntries {
     std::size_t size = 0;  // how many entries the list has
     std::size_t first = 0; // the index in the list of copied.front()
@@ -77,11 +74,17 @@ struct Widget {
     std::string shortcut;
     std::string shortcutPixmap;
     int visibleChars = 0; // of an input field
-    // A message box.
+    // A message box: its message and the integers it was made with; how it looks, where on
+    // the screen its message goes, and its own button (an empty text when it has none), which
+    // has the focus.
     std::string message;
     int boxFlags = 0;
     int defaultButton = 0;
     int timeout = 0;
+    Tone tone = Tone::window;
+    Rect messageArea;
+    std::string buttonText;
+    Rect buttonRect;
     // A list box, a combo box's list or a drop-down: its entries (null for other widgets),
     // flags and row height.
     std::shared_ptr<const ListEntries> list;
@@ -89,28 +92,29 @@ struct Widget {
     int rowHeight = 1;
 };
 
-// One thing a painter draws.
-struct Element {
-    enum class Kind { frame, titleBar, label, button, comboBox, inputField, listBox, message };
-    Kind kind = Kind::frame;
-    Rect rect;             // on the screen
-    Rect clip;             // its window's area: nothing of the element is drawn outside it
-    std::string text;      // in visible form (see text::visible); an input field's end
-    bool focused = false;  // its parent's focus
-    bool keyFocus = false; // the focus of the window that gets the keys: keys go to it
-    Shortcut shortcut = Shortcut::none;
-    Tone tone = Tone::window;
-    // A list box's entries, as its widget holds them, and the row height.
-    std::shared_ptr<const ListEntries> list;
-    int rowHeight = 1;
+struct KeyHint {
+    std::vector<eKeyCode> keys; // each of them does the action; text stands for typing
+    std::string action;
+};
+
+// What each key does now in the window that gets the keys.
+struct KeyHints {
+    // The keys the focused widget takes, or an open list's or a message box's.
+    std::vector<KeyHint> widget;
+    // The keys the window takes: colour keys and exit.
+    std::vector<KeyHint> window;
+    // Exit ends the outermost loop, and with it the plug-in.
+    bool exitQuits = false;
+    // Up and down where they move the focus, and the widget they move it to.
+    std::vector<KeyHint> focusSteps;
 };
 
 struct Screen {
     static constexpr int width = geometry::screenWidth;
     static constexpr int height = geometry::screenHeight;
     int fontSize = 0;
-    std::vector<Widget> widgets;   // in tree order, windows bottom to top
-    std::vector<Element> elements; // in drawing order
+    std::vector<Widget> widgets; // in tree order, windows bottom to top
+    KeyHints hints;
 };
 
 // How much of each list a screen copies. The text dump writes every entry of every list; the
@@ -119,9 +123,6 @@ struct Screen {
 // its box is high in pixels, and those rows are copied, the marked one among them.
 enum class Lists { everyEntry, rowsInView };
 
-// The screen as the toolkit's shown windows make it now.
-Screen currentScreen(Lists lists);
-
 // The rows of a list that are drawn when capacity rows fit: from first, count of them, the
 // marked row among them whenever there is one.
 struct Rows {
@@ -129,12 +130,8 @@ struct Rows {
     std::size_t count;
 };
 Rows visibleRows(std::size_t entries, std::size_t marked, std::size_t capacity);
-// The rows of a list element drawn when capacity rows fit, no more than the element holds.
-Rows visibleRows(const Element& list, std::size_t capacity);
-// How many rows of a list element fit in its height, at least one.
-std::size_t rowCapacity(const Element& list);
-// The visible form of a list element's entry at index, without its line end, and no longer
-// than the list is wide.
-std::string rowText(const Element& list, std::size_t index);
+
+// The most rows of a list in rect that any painter shows: one a pixel of its height.
+std::size_t mostRowsShown(const Rect& rect);
 
 } // namespace render

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "colournames.h"
+#include "screenlayout.h"
 #include "terminalkeys.h"
 #include "text.h"
 
@@ -432,7 +433,7 @@ void defineColours() {
 
 std::optional<Cell> paintScreen(const render::Screen& screen, int columns, int lines) {
     Painter painter(Scale(columns, lines), columns, lines);
-    for (const Element& element : screen.elements)
+    for (const Element& element : render::layOut(screen))
         painter.paint(element);
     return painter.caret();
 }

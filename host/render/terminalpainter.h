@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "keyhints.h"
 #include "screenmodel.h"
 
 namespace terminal {

@@ -16,6 +16,10 @@ HOST = Path(os.environ.get("MORVANE_HOST", "build/default/morvane-host")).resolv
 PLUGIN = Path(os.environ.get("MORVANE_PLUGIN", "build/default/morvane.so.0")).resolve()
 # A host built for another machine runs under this emulator, e.g. "qemu-ppc -L ROOT".
 HOST_EMULATOR = shlex.split(os.environ.get("MORVANE_HOST_EMULATOR", ""))
+# With MORVANE_E2E_KEEP_OUTPUTS=DIR, every dump and trace a host run writes is copied to
+# DIR/TEST/runN.dump and runN.trace (N counting the test's runs from 1), so that two builds'
+# outputs over the whole suite can be compared byte for byte (diff -r).
+KEEP_OUTPUTS = os.environ.get("MORVANE_E2E_KEEP_OUTPUTS")
 
 # What a case may need that a host cannot always give (pytest.mark.needs(WHAT)), and why this
 # run's host lacks it: such cases are left out, and the summary names them. MORVANE_HOST_WITHOUT
@@ -164,6 +168,8 @@ class Sandbox:
     options: list = field(default_factory=list)  # further host options, e.g. --tmpfs
     env: dict = field(default_factory=dict)
     wrapper: list = field(default_factory=list)  # runs the host, e.g. under valgrind
+    kept_in: Path = None  # where the outputs are kept (MORVANE_E2E_KEEP_OUTPUTS), or None
+    runs: int = 0  # host command lines made so far
 
     @property
     def command_file(self):
@@ -196,8 +202,9 @@ class Sandbox:
         plug-in and the directory of the sandbox are bound into the staging directory, in a
         mount namespace of the run's own, where the user reaches them and where the wrapper
         may cover /tmp or /var (it runs there, as root or as a user namespace's root)."""
-        dump = self.root.parent / (self.root.name + ".dump")
-        trace = self.root.parent / (self.root.name + ".trace")
+        self.keep_outputs()
+        self.runs += 1
+        dump, trace = self.outputs()
         for path in (dump, trace):
             path.unlink(missing_ok=True)
         host, plugin, scratch = HOST, PLUGIN, self.root.parent
@@ -225,6 +232,21 @@ class Sandbox:
         if staged:
             command = self.staging.bound(binds, command)
         return command, dump, trace
+
+    def outputs(self):
+        """The paths of the dump and the trace a host run writes."""
+        return (self.root.parent / (self.root.name + ".dump"),
+                self.root.parent / (self.root.name + ".trace"))
+
+    def keep_outputs(self):
+        """Copies the last run's dump and trace where they are kept, if they are and it wrote
+        them."""
+        if self.kept_in is None or self.runs == 0:
+            return
+        for path in self.outputs():
+            if path.exists():
+                self.kept_in.mkdir(parents=True, exist_ok=True)
+                shutil.copyfile(path, self.kept_in / f"run{self.runs}{path.suffix}")
 
     def run(self, keys, *, fontsize=None, calls=None, user=None, staged=False, timeout=120):
         return self._run(self.command(keys, fontsize=fontsize, calls=calls, user=user,
@@ -258,11 +280,14 @@ def staging():
 
 
 @pytest.fixture
-def sandbox(tmp_path, staging):
+def sandbox(request, tmp_path, staging):
     box = Sandbox(tmp_path / "root", staging)
+    if KEEP_OUTPUTS:
+        box.kept_in = Path(KEEP_OUTPUTS) / re.sub(r"[^\w.\[\]-]+", "_", request.node.nodeid)
     (box.root / "tmp").mkdir(parents=True)
     (box.root / "var/kovrin/config").mkdir(parents=True)
-    return box
+    yield box
+    box.keep_outputs()
 
 
 @pytest.fixture(scope="session")

@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "cairopainter.h"
+#include "currentscreen.h"
 #include "desktop.h"
 #include "ebutton.h"
 #include "ecombobox.h"
@@ -20,7 +22,7 @@
 #include "ewindow.h"
 #include "onactivation.h"
 #include "screendump.h"
-#include "screenmodel.h"
+#include "screenlayout.h"
 #include "text.h"
 #include "textinput.h"
 
@@ -51,7 +53,7 @@ class DumpedKeys : public KeySource {
     explicit DumpedKeys(std::vector<eRCKey> keys) : keys_(std::move(keys)) {
         Desktop::instance().setKeySource(this);
         Desktop::instance().setWaitObserver([this](const eWidget& waiting) {
-            kept.push_back(render::currentScreen(render::Lists::everyEntry));
+            kept.push_back(currentScreen(render::Lists::everyEntry));
             std::ostringstream dump;
             writeScreen(dump, kept.back(), waiting.getText(), static_cast<int>(kept.size()));
             screens.push_back(dump.str());
@@ -75,15 +77,16 @@ class DumpedKeys : public KeySource {
     std::size_t used_ = 0;
 };
 
-const Element& only(const render::Screen& screen, Element::Kind kind) {
-    const Element* found = nullptr;
-    for (const Element& element : screen.elements)
+// The one element of kind that the painters draw of screen.
+Element only(const render::Screen& screen, Element::Kind kind) {
+    std::optional<Element> found;
+    for (const Element& element : render::layOut(screen))
         if (element.kind == kind) {
-            EXPECT_EQ(found, nullptr) << "more than one element of that kind";
-            found = &element;
+            EXPECT_FALSE(found) << "more than one element of that kind";
+            found = element;
         }
-    EXPECT_NE(found, nullptr);
-    return *found;
+    EXPECT_TRUE(found);
+    return found.value_or(Element{});
 }
 
 } // namespace
@@ -139,7 +142,7 @@ TEST(ScreenModel, ListRowsAreShownWithoutTheirLineEnd) {
     for (const auto& [text, shown] : rows)
         new eListBoxEntryText(list, text);
     window.show();
-    const render::Screen screen = render::currentScreen(render::Lists::rowsInView);
+    const render::Screen screen = currentScreen(render::Lists::rowsInView);
     const Element& shownList = only(screen, Element::Kind::listBox);
     for (std::size_t i = 0; i < std::size(rows); ++i)
         EXPECT_EQ(render::rowText(shownList, i), rows[i].second) << text::quoted(rows[i].first);
@@ -156,7 +159,7 @@ TEST(ScreenModel, AnInputFieldGivesAsMuchOfItsTextsEndAsItsWidthCouldShow) {
     input->keyDown(typed);
     window.show();
     const std::string shown =
-        only(render::currentScreen(render::Lists::rowsInView), Element::Kind::inputField).text;
+        only(currentScreen(render::Lists::rowsInView), Element::Kind::inputField).text;
     EXPECT_EQ(shown.size(), 280u); // one character a pixel at most, whatever the field holds
     EXPECT_EQ(shown.substr(shown.size() - 7), "the end");
     window.hide();
@@ -168,11 +171,11 @@ TEST(ScreenModel, MessageBoxesAreToldApartByTheirErrorFlag) {
           std::tuple{0, render::Tone::info, 0}}) {
         eMessageBox box("Command not found", "Error", flags, 1, 0);
         box.show();
-        const render::Screen screen = render::currentScreen(render::Lists::rowsInView);
+        const render::Screen screen = currentScreen(render::Lists::rowsInView);
         EXPECT_EQ(only(screen, Element::Kind::titleBar).tone, tone) << flags;
         EXPECT_EQ(only(screen, Element::Kind::message).text, "Command not found");
         int shown = 0;
-        for (const Element& element : screen.elements)
+        for (const Element& element : render::layOut(screen))
             shown += element.kind == Element::Kind::button;
         EXPECT_EQ(shown, buttons) << flags;
         const render::Rect frame = only(screen, Element::Kind::frame).rect;
@@ -195,7 +198,7 @@ TEST(ScreenModel, WidgetsKeepTheGeometryTheyWereGivenEvenWhereTheyOverlap) {
     eRCKey typed{eKeyCode::text, "echo\tlong"};
     input->keyDown(typed);
     window.show();
-    const render::Screen screen = render::currentScreen(render::Lists::rowsInView);
+    const render::Screen screen = currentScreen(render::Lists::rowsInView);
     const Element& shownLabel = only(screen, Element::Kind::label);
     const Element& field = only(screen, Element::Kind::inputField);
     EXPECT_EQ(shownLabel.rect.y + shownLabel.rect.height, 200);
@@ -208,7 +211,7 @@ TEST(ScreenModel, WidgetsKeepTheGeometryTheyWereGivenEvenWhereTheyOverlap) {
     // A box above it takes the keys: the field keeps its window's focus, not the keys'.
     eMessageBox box("Command not found", "Error", 129, 1, 0);
     box.show();
-    const render::Screen covered = render::currentScreen(render::Lists::rowsInView);
+    const render::Screen covered = currentScreen(render::Lists::rowsInView);
     const Element& coveredField = only(covered, Element::Kind::inputField);
     EXPECT_TRUE(coveredField.focused);
     EXPECT_FALSE(coveredField.keyFocus);
@@ -239,7 +242,7 @@ TEST(ScreenModel, AScreenForThePaintersCopiesOnlyTheRowsTheyCanShow) {
         for (std::size_t step = 0; step <= current; ++step)
             list->keyDown(eRCKey{eKeyCode::down, {}});
         window.show();
-        const render::Screen screen = render::currentScreen(render::Lists::rowsInView);
+        const render::Screen screen = currentScreen(render::Lists::rowsInView);
         std::set<std::size_t> expected;
         for (std::size_t i = copied.first; i < copied.first + copied.second; ++i)
             expected.insert(i);

@@ -12,16 +12,18 @@
 #include <vector>
 
 #include "calltrace.h"
+#include "currentscreen.h"
 #include "desktop.h"
 #include "ebutton.h"
 #include "ecombobox.h"
 #include "emessage.h"
 #include "ewindow.h"
 #include "keysources.h"
+#include "listboxstate.h"
 #include "onactivation.h"
 #include "text.h"
 #include "textinput.h"
-#include "widgetview.h"
+#include "widgetstate.h"
 
 namespace {
 
@@ -189,6 +191,75 @@ TEST(KeyRouting, MessageBoxClosesOnOkAndOnExit) {
     }
 }
 
+namespace {
+
+// One line of key hints: "keys: action" for each, ", " between them, " | " between the
+// widget's keys, the window's and the focus steps.
+std::string hintLine(const render::KeyHints& hints) {
+    const auto keyName = [](eKeyCode code) {
+        switch (code) {
+        case eKeyCode::up:
+            return "up";
+        case eKeyCode::down:
+            return "down";
+        case eKeyCode::ok:
+            return "ok";
+        case eKeyCode::exit:
+            return "exit";
+        case eKeyCode::green:
+            return "green";
+        default:
+            return "?";
+        }
+    };
+    std::string line;
+    for (const std::vector<render::KeyHint>* group :
+         {&hints.widget, &hints.window, &hints.focusSteps}) {
+        if (group != &hints.widget)
+            line += " | ";
+        for (const render::KeyHint& hint : *group) {
+            if (&hint != &group->front())
+                line += ", ";
+            for (eKeyCode key : hint.keys)
+                line += std::string(keyName(key)) + (key == hint.keys.back() ? ": " : " ");
+            line += hint.action;
+        }
+    }
+    return line;
+}
+
+} // namespace
+
+TEST(KeyHints, SayWhatEachKeyDoesAsItDoesIt) {
+    // Down moves the list's current entry to its end, then the focus on to the button; up and
+    // down where the list does not take them step the focus.
+    QueuedKeys keys({press(eKeyCode::down), press(eKeyCode::down), press(eKeyCode::down),
+                     press(eKeyCode::exit)});
+    eWindow window;
+    auto* list = new eListBox<eListBoxEntryText>(&window);
+    new eListBoxEntryText(list, "a");
+    new eListBoxEntryText(list, "b");
+    auto* button = new eButton(&window);
+    button->setText("OK");
+    button->setShortcut("green");
+    std::vector<std::string> seen;
+    Desktop::instance().setWaitObserver([&](const eWidget&) {
+        seen.push_back(hintLine(currentScreen(render::Lists::rowsInView).hints));
+    });
+    window.show();
+    window.exec();
+    window.hide();
+    Desktop::instance().setWaitObserver(nullptr);
+    const std::string windowKeys = " | green: \"OK\", exit: quit | ";
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "up down: scroll" + windowKeys, // no entry is current yet
+                        "down: scroll" + windowKeys + "up: to \"OK\"",
+                        "up: scroll" + windowKeys + "down: to \"OK\"",
+                        "ok: press \"OK\": it acts at once" + windowKeys + "up down: to the list",
+                    }));
+    EXPECT_EQ(keys.remaining(), 0u);
+}
+
 TEST(InputField, TypingEditsOneLine) {
     QueuedKeys keys({typed("ab\ncd"), press(eKeyCode::backspace), typed("\xc3\xa9"),
                      press(eKeyCode::backspace), typed(std::string("9\0", 2)),
@@ -252,7 +323,7 @@ TEST(Lists, ClearListDeletesEveryEntryAndLeavesNoCurrent) {
     EXPECT_EQ(deleted, 2);
     EXPECT_EQ(combo->getCurrent(), nullptr);
     new CountingEntry(combo->getList(), "c", deleted);
-    EXPECT_EQ(WidgetView::entryCount(*combo->getList()), 1u);
+    EXPECT_EQ(ListBoxState::of(*combo->getList()).entries().size(), 1u);
 }
 
 TEST(Lists, AnEntryWhoseTextCannotBeCopiedIsNotKept) {
@@ -263,8 +334,9 @@ TEST(Lists, AnEntryWhoseTextCannotBeCopiedIsNotKept) {
     failAllocationsFrom = longText.size();
     EXPECT_THROW(static_cast<void>(new eListBoxEntryText(list, longText)), std::bad_alloc);
     failAllocationsFrom = 0;
-    ASSERT_EQ(WidgetView::entryCount(*list), 1u);
-    EXPECT_EQ(WidgetView::entry(*list, 0).getText(), "kept");
+    const std::vector<eListBoxEntry*>& entries = ListBoxState::of(*list).entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]->getText(), "kept");
 } // the window deletes its list, which deletes its one entry, once
 
 TEST(Lists, WindowDeletesItsChildrenAndTheirEntries) {
@@ -288,7 +360,7 @@ TEST(CallTrace, WritesTheCallsThatCrossTheToolkitsBoundaryOnly) {
         QueuedKeys keys({press(eKeyCode::ok), press(eKeyCode::down), press(eKeyCode::ok),
                          press(eKeyCode::green), press(eKeyCode::exit)});
         eWindow window;
-        first = WidgetView::id(window);
+        first = WidgetState::of(window).id();
         auto* combo = new eComboBox(&window);
         new eListBoxEntryText(combo->getList(), "one");
         new eListBoxEntryText(combo->getList(), "two");
@@ -311,7 +383,6 @@ TEST(CallTrace, WritesTheCallsThatCrossTheToolkitsBoundaryOnly) {
         ref(1) + " eListBoxEntryText(\"two\", null)",
         ref(3) + " eButton(" + ref(0) + ", null, 1, \"eButton\")",
         ref(3) + " setShortcut(\"green\")",
-        ref(3) + " selected.connect()",
         ref(0) + " show()",
         ref(0) + " exec()",
         ref(1) + " setText(\"x\")",
@@ -331,7 +402,7 @@ TEST(CallTrace, AConstructionHeldBackIsWrittenWhenTheTraceEnds) {
     std::ostringstream trace;
     CallTrace::setOutput(&trace);
     auto window = std::make_unique<eWindow>();
-    const std::string line = '#' + std::to_string(WidgetView::id(*window)) + " eWindow(0)\n";
+    const std::string line = '#' + std::to_string(WidgetState::of(*window).id()) + " eWindow(0)\n";
     EXPECT_EQ(trace.str(), ""); // a derived constructor could still take its place
     CallTrace::setOutput(nullptr);
     EXPECT_EQ(trace.str(), line);

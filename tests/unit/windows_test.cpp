@@ -19,9 +19,10 @@
 #include "elabel.h"
 #include "elistbox.h"
 #include "keysources.h"
+#include "listboxstate.h"
 #include "shell.h"
 #include "textinput.h"
-#include "widgetview.h"
+#include "widgetstate.h"
 
 namespace {
 
@@ -50,18 +51,18 @@ void placeFile(const char* path, const std::optional<std::string>& content) {
         writeFile(path, *content);
 }
 
-template <class Widget> std::vector<const Widget*> childrenOf(const eWidget& window) {
-    std::vector<const Widget*> found;
-    for (const eWidget* child : WidgetView::children(window))
-        if (const auto* widget = dynamic_cast<const Widget*>(child))
+template <class Widget> std::vector<Widget*> childrenOf(const eWidget& window) {
+    std::vector<Widget*> found;
+    for (eWidget* child : WidgetState::of(window).children())
+        if (auto* widget = dynamic_cast<Widget*>(child))
             found.push_back(widget);
     return found;
 }
 
 std::vector<std::string> textsOf(const eListBoxBase& list) {
     std::vector<std::string> texts;
-    for (std::size_t i = 0; i < WidgetView::entryCount(list); ++i)
-        texts.emplace_back(WidgetView::entry(list, i).getText());
+    for (const eListBoxEntry* entry : ListBoxState::of(list).entries())
+        texts.emplace_back(entry->getText());
     return texts;
 }
 
@@ -73,18 +74,16 @@ struct CommandList {
 };
 
 CommandList commandListOf(const eWidget& window) {
-    const std::vector<const eComboBox*> combos = childrenOf<eComboBox>(window);
+    const std::vector<eComboBox*> combos = childrenOf<eComboBox>(window);
     EXPECT_EQ(combos.size(), 1u);
     CommandList list;
     if (combos.empty())
         return list;
-    const eComboBox* combo = combos[0];
-    const eListBoxBase& entries = WidgetView::list(*combo);
-    for (std::size_t i = 0; i < WidgetView::entryCount(entries); ++i) {
+    eComboBox* combo = combos[0];
+    for (const eListBoxEntry* entry : ListBoxState::of(*combo->getList()).entries()) {
         // The plug-in's keys are eString copies of the commands.
-        const eListBoxEntry& entry = WidgetView::entry(entries, i);
-        const eString* key = static_cast<const eString*>(entry.getKey());
-        list.entries.emplace_back(entry.getText(), key ? *key : "(no key)");
+        const eString* key = static_cast<const eString*>(entry->getKey());
+        list.entries.emplace_back(entry->getText(), key ? *key : "(no key)");
     }
     if (const eListBoxEntryText* current = combo->getCurrent())
         list.current = current->getText();
@@ -92,7 +91,7 @@ CommandList commandListOf(const eWidget& window) {
 }
 
 std::vector<std::string> outputOf(const console& window) {
-    const std::vector<const eListBoxBase*> lists = childrenOf<eListBoxBase>(window);
+    const std::vector<eListBoxBase*> lists = childrenOf<eListBoxBase>(window);
     EXPECT_EQ(lists.size(), 1u);
     return lists.empty() ? std::vector<std::string>{} : textsOf(*lists[0]);
 }
@@ -113,7 +112,7 @@ TEST(CommandWindow, HasItsWidgetsInOrder) {
     shell window;
     EXPECT_EQ(window.getText(), "morvane");
     std::vector<std::string> labels, buttons;
-    for (const eWidget* child : WidgetView::children(window)) {
+    for (const eWidget* child : WidgetState::of(window).children()) {
         if (dynamic_cast<const eButton*>(child))
             buttons.emplace_back(child->getText());
         else if (dynamic_cast<const eLabel*>(child))
@@ -211,9 +210,9 @@ TEST(CommandWindow, ATypedTextWithANulIsNeitherRunNorSaved) {
         writeFile(commandFilePath, "ls\n");
         unlink(marker);
         shell window;
-        const std::vector<const eTextInputField*> fields = childrenOf<eTextInputField>(window);
+        const std::vector<eTextInputField*> fields = childrenOf<eTextInputField>(window);
         ASSERT_EQ(fields.size(), 1u);
-        const_cast<eTextInputField*>(fields[0])->setText(typed);
+        fields[0]->setText(typed);
         press(window, c.keys);
         EXPECT_NE(access(marker, F_OK), 0) << "the text before the NUL ran";
         EXPECT_EQ(readFile(commandFilePath), "ls\n");

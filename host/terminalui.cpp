@@ -14,9 +14,7 @@
 #include <system_error>
 
 #include "busywatch.h"
-#include "keyhints.h"
-#include "modalloop.h"
-#include "screenmodel.h"
+#include "currentscreen.h"
 #include "terminalkeys.h"
 #include "terminalpainter.h"
 
@@ -176,11 +174,10 @@ void TerminalUi::draw() {
                                   " are needed.",
                               COLS, LINES);
     } else {
-        const render::Screen screen = render::currentScreen(render::Lists::rowsInView);
+        const render::Screen screen = currentScreen(render::Lists::rowsInView);
         const int pictureLines = LINES - terminal::keyLines;
         caret = terminal::paintScreen(screen, COLS, pictureLines);
-        terminal::paintKeyLines(render::keyHints(screen, ModalLoop::running() <= 1), pictureLines,
-                                COLS);
+        terminal::paintKeyLines(screen.hints, pictureLines, COLS);
     }
     // The terminal's own cursor is the caret; where it cannot be shown, a reversed cell is.
     if (caret && curs_set(1) != ERR) {
