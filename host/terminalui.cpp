@@ -171,7 +171,7 @@ void TerminalUi::draw() {
         terminal::paintNotice("The terminal is too small: " + std::to_string(COLS) + "x" +
                                   std::to_string(LINES) + ", at least " +
                                   std::to_string(minColumns) + "x" + std::to_string(minLines) +
-                                  " are needed.",
+                                  " are needed. Ctrl-C quits.",
                               COLS, LINES);
     } else {
         const render::Screen screen = currentScreen(render::Lists::rowsInView);

@@ -457,9 +457,10 @@ void paintBusy(int seconds, int top, int columns) {
                {{"Busy", style(blackOnYellow, A_REVERSE | A_BOLD),
                  seconds > 0 ? "a command runs, for " + std::to_string(seconds) + " s"
                              : "a command runs"}});
+    // In the column of the text of the key caps above it, which start with a blank.
     move(top + 1, 0);
     clrtoeol();
-    putSpans(top + 1, 0, Cells{0, top + 1, columns, top + 2},
+    putSpans(top + 1, 1, Cells{0, top + 1, columns, top + 2},
              {Span{glyphs("Keys pressed now act when it ends."), plain}});
 }
 

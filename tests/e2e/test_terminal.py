@@ -191,7 +191,8 @@ def test_a_terminal_too_small_is_told_so_in_whole_words_and_takes_no_key_until_i
     screen = pane.wait_for("too small")
     told = [line.strip() for line in screen.splitlines() if line.strip()]
     assert len(told) > 1  # it does not fit one line of 50 columns
-    assert " ".join(told) == "The terminal is too small: 50x12, at least 64x22 are needed."
+    assert " ".join(told) == ("The terminal is too small: 50x12, at least 64x22 are needed. "
+                              "Ctrl-C quits.")
     # Escape would end the plug-in; unseen, it must do nothing. The host must have read it
     # before the terminal grows; the pause covers its wait for the rest of an escape sequence.
     pane.keys("Escape")
@@ -351,6 +352,8 @@ def test_a_message_box_says_how_it_closes(sandbox, terminal):
     pane = terminal()
     pane.wait_for("available")
     pane.keys("F2")
+    # The plug-in closes its window only once the box is closed: the host cannot tell that
+    # closing the box ends the plug-in, so the hint says no more than it knows.
     wait_for_key_lines(pane, [hint_line(("Enter/Esc", "close the box")), hint_line(QUIT_NOW)])
     pane.keys("Enter")
     assert_restored(pane, sandbox)
@@ -370,6 +373,9 @@ def test_a_running_command_shows_the_busy_mark_and_keys_pressed_meanwhile_act_af
     pane.keys("F2")
     busy = pane.wait_for("Busy  a command runs", "Keys pressed now act when it ends.")
     assert "available" in busy  # the mark is drawn over the key lines, the picture stays
+    # Both of its lines start in the column where the key lines' texts do.
+    assert [line[:6] for line in busy.splitlines() if "Busy" in line or "Keys pressed" in line] \
+        == [" Busy ", " Keys "]
     pane.wait_for_cursor(False)  # no field takes keys now
     # Escape now waits until the command ends, then closes the output window that follows.
     pane.keys("Escape")
