@@ -30,6 +30,7 @@
 #include "ewindow.h"
 #include "heapusage.h"
 #include "keysources.h"
+#include "paths.h"
 #include "ppcplugin.h"
 #include "sandbox.h"
 #include "screendump.h"
@@ -45,6 +46,8 @@ constexpr int outputLines = 1000000;
 // file holds as many: both it and the baseline read every line.
 constexpr int commandLines = static_cast<int>(commandListLineLimit);
 constexpr int refreshesPerRound = 10;
+// The box's paths, in the sandbox.
+const Paths benchPaths = boxPaths();
 // The stand-in's entries against bare strings: as many as the output window lists at most.
 constexpr std::size_t entriesCompared = outputLineLimit;
 
@@ -162,7 +165,7 @@ void outputFill(benchmark::State& state) {
     std::size_t lines = 0, heap = 0;
     for (auto _ : state) {
         const std::size_t before = heapInUse();
-        std::optional<console> window(std::in_place);
+        std::optional<console> window(std::in_place, captureFilePath);
         heap = heapInUse() - before;
         lines = outputLinesOf(*window);
         state.PauseTiming();
@@ -177,7 +180,7 @@ void outputFill(benchmark::State& state) {
 // time.
 std::size_t commandWindowHeap() {
     const std::size_t before = heapInUse();
-    std::optional<shell> window(std::in_place);
+    std::optional<shell> window(std::in_place, benchPaths);
     return heapInUse() - before;
 }
 
@@ -192,7 +195,7 @@ void commandWindowOpen(benchmark::State& state) {
     writeFile(commandFilePath, numberedLines(static_cast<int>(state.range(0)), "echo command "));
     state.counters["heap_bytes"] = static_cast<double>(commandWindowHeap());
     for (auto _ : state) {
-        std::optional<shell> window(std::in_place);
+        std::optional<shell> window(std::in_place, benchPaths);
         state.PauseTiming();
         window.reset();
         state.ResumeTiming();
@@ -203,7 +206,7 @@ void commandWindowOpen(benchmark::State& state) {
 void commandWindowRefresh(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        std::optional<shell> window(std::in_place);
+        std::optional<shell> window(std::in_place, benchPaths);
         ScriptedKeys keys(refreshKeys(refreshesPerRound));
         Desktop::instance().setKeySource(&keys);
         window->show();

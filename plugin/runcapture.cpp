@@ -1,6 +1,38 @@
-#include "outputfile.h"
+#include "runcapture.h"
 
 #include <cstring>
+
+#include "commandrunner.h"
+#include "constants.h"
+#include "diagnostic.h"
+#include "regularfile.h"
+#include "scratchpath.h"
+#include "shellwords.h"
+
+std::string runCommandLine(const std::string& command, const std::string& captureFile) {
+    return commandLine(runTemplate, command, pathWord(captureFile));
+}
+
+CapturedRun runCaptured(const std::string& command, const Paths& paths) {
+    CapturedRun run = {false, -1};
+    if (command.find('\0') != std::string::npos) {
+        diagnose("a command with a NUL byte cannot be run; nothing run");
+        return run;
+    }
+    if (!clearScratchPath(paths.captureFile, paths.commandFile).empty())
+        return run;
+    run.started = true;
+    run.status = runCommand(runCommandLine(command, paths.captureFile));
+    return run;
+}
+
+void removeCapture(const Paths& paths) {
+    runCommand(commandLine(removeCaptureTemplate, pathWord(paths.captureFile)));
+}
+
+std::FILE* openCapture(const std::string& captureFile) {
+    return openRegularFile(captureFile.c_str(), refuseLink);
+}
 
 const std::size_t OutputReader::chunkSize;
 
