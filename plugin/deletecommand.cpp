@@ -116,9 +116,22 @@ bool isFilteredCopy(const std::string& path, const FileStatus& commandFile, off_
     return fd >= 0;
 }
 
-// Gives the staged copy the command file's mode and owner, and puts its data on storage
-// before it is renamed over the command file: a rename that reached storage ahead of the
-// data would leave an empty command file after a power cut.
+// Gives the staged copy at fd the command file's mode and owner, and puts its data on storage;
+// the diagnostic when it cannot, empty when done.
+std::string settlingFailure(int fd, const FileStatus& copy, const FileStatus& commandFile,
+                            const std::string& staged) {
+    const bool sameOwner = copy.owner == commandFile.owner && copy.group == commandFile.group;
+    if (fchmod(fd, static_cast<mode_t>(commandFile.mode & 07777)) != 0 ||
+        (!sameOwner && fchown(fd, static_cast<uid_t>(commandFile.owner),
+                              static_cast<gid_t>(commandFile.group)) != 0))
+        return diagnoseFailure("cannot give the command file's mode and owner to " + staged);
+    if (fsync(fd) != 0)
+        return diagnoseFailure("cannot sync " + staged);
+    return std::string();
+}
+
+// Settles the staged copy before it is renamed over the command file: a rename that reached
+// storage ahead of the data would leave an empty command file after a power cut.
 DeleteOutcome settleStagedCopy(const std::string& staged, const FileStatus& commandFile,
                                off_t length) {
     FileStatus copy;
@@ -127,17 +140,17 @@ DeleteOutcome settleStagedCopy(const std::string& staged, const FileStatus& comm
         return notDeleted(diagnose("the staged copy " + staged +
                                    " is not the filtered file; "
                                    "nothing deleted"));
-    DeleteOutcome outcome = deleted();
-    const bool sameOwner = copy.owner == commandFile.owner && copy.group == commandFile.group;
-    if (fchmod(fd, static_cast<mode_t>(commandFile.mode & 07777)) != 0 ||
-        (!sameOwner && fchown(fd, static_cast<uid_t>(commandFile.owner),
-                              static_cast<gid_t>(commandFile.group)) != 0))
-        outcome = notDeleted(
-            diagnoseFailure("cannot give the command file's mode and owner to " + staged));
-    else if (fsync(fd) != 0)
-        outcome = notDeleted(diagnoseFailure("cannot sync " + staged));
+    const std::string failure = settlingFailure(fd, copy, commandFile, staged);
     close(fd);
-    return outcome;
+    return failure.empty() ? deleted() : notDeleted(failure);
+}
+
+// What stays in the way at either scratch path, as written to standard error; empty when both
+// are clear. A link left there would be written through, a FIFO would never open.
+std::string leftoverInTheWay(const std::string& scratch, const std::string& staged,
+                             const std::string& kept) {
+    const std::string atScratch = clearScratchPath(scratch, kept);
+    return atScratch.empty() ? clearScratchPath(staged, kept) : atScratch;
 }
 
 // Runs the filter into scratch, checks its output, stages it beside the command file and
@@ -187,10 +200,7 @@ DeleteOutcome deleteCommand(const std::string& text, const Paths& paths) {
 
     const std::string& scratch = paths.scratchFile;
     const std::string staged = stagingPathFor(realFile, scratch);
-    // A link left at either path would be written through, a FIFO would never open.
-    std::string inTheWay = clearScratchPath(scratch, realFile);
-    if (inTheWay.empty())
-        inTheWay = clearScratchPath(staged, realFile);
+    const std::string inTheWay = leftoverInTheWay(scratch, staged, realFile);
     if (!inTheWay.empty())
         return notDeleted(inTheWay);
 

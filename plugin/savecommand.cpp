@@ -203,13 +203,12 @@ void settleTornSave(const Paths& paths) {
 
 AppendCommand appendCommand(const std::string& text, bool endLastLineFirst,
                             const std::string& commandFile) {
-    AppendCommand append;
-    if (endLastLineFirst)
-        append.added += '\n';
-    append.added += text;
-    append.added += '\n';
+    std::string added = endLastLineFirst ? "\n" : "";
+    added += text;
+    added += '\n';
     // The very bytes the file is to gain are printf's one literal argument.
-    append.line = commandLine(appendTemplate, quoteForShell(append.added), pathWord(commandFile));
+    const AppendCommand append = {
+        commandLine(appendTemplate, quoteForShell(added), pathWord(commandFile)), added};
     return append;
 }
 
