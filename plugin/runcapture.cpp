@@ -60,11 +60,12 @@ bool OutputReader::next(std::string& chunk) {
     textRead += length;
     if (!midLine)
         ++linesRead;
-    // fgets stops after the first line feed, so a chunk ends its line exactly when it holds one,
-    // which may lie past a NUL that ends its text; without one it filled the buffer, or it was
-    // the last chunk, and what is past it in the buffer, from an earlier chunk, then matters to
-    // none.
-    midLine = !std::memchr(buffer, '\n', chunkSize);
+    // fgets stops after the first line feed, so a chunk ends its line exactly when it holds one:
+    // at the end of its text, or past a NUL that ends its text. Without one it filled the
+    // buffer, or it was the last chunk, and what is past it in the buffer, from an earlier
+    // chunk, then matters to none.
+    midLine = !(length > 0 && buffer[length - 1] == '\n') &&
+              !std::memchr(buffer + length, '\n', chunkSize - length);
     chunk.assign(buffer, length);
     return true;
 }
