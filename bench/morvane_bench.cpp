@@ -289,21 +289,21 @@ std::vector<eString> comparedTexts() {
     return texts;
 }
 
-// The stand-in toolkit's entry: made in a list, which holds it by pointer.
-void standInEntry(benchmark::State& state) {
+// Makes, each round, a Holder and in it one entry of each compared text with make, timing the
+// entries alone, and gives the heap each takes.
+template <class Holder, class Make> void measureEntries(benchmark::State& state, Make make) {
     const std::vector<eString> texts = comparedTexts();
     std::size_t heap = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::optional<eWindow> window(std::in_place, 0);
-        auto* list = new eListBox<eListBoxEntryText>(&*window);
+        std::optional<Holder> holder(std::in_place);
         const std::size_t before = heapInUse();
         state.ResumeTiming();
         for (const eString& text : texts)
-            new eListBoxEntryText(list, text);
+            make(*holder, text);
         state.PauseTiming();
         heap = heapInUse() - before;
-        window.reset();
+        holder.reset();
         state.ResumeTiming();
     }
     state.counters["entries"] = static_cast<double>(entriesCompared);
@@ -311,25 +311,25 @@ void standInEntry(benchmark::State& state) {
         static_cast<double>(heap) / static_cast<double>(entriesCompared);
 }
 
+// A list in a window, which holds its entries by pointer.
+struct ListHolder {
+    eWindow window{0};
+    eListBox<eListBoxEntryText>* list = new eListBox<eListBoxEntryText>(&window);
+};
+
+// The stand-in toolkit's entry.
+void standInEntry(benchmark::State& state) {
+    measureEntries<ListHolder>(state, [](ListHolder& holder, const eString& text) {
+        new eListBoxEntryText(holder.list, text);
+    });
+}
+
 // Its bare counterpart: a std::string of the same text, made with new and held by pointer.
 void bareString(benchmark::State& state) {
-    const std::vector<eString> texts = comparedTexts();
-    std::size_t heap = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::vector<std::unique_ptr<std::string>> strings;
-        const std::size_t before = heapInUse();
-        state.ResumeTiming();
-        for (const eString& text : texts)
-            strings.emplace_back(new std::string(text));
-        state.PauseTiming();
-        heap = heapInUse() - before;
-        strings.clear();
-        state.ResumeTiming();
-    }
-    state.counters["entries"] = static_cast<double>(entriesCompared);
-    state.counters["heap_bytes_per_entry"] =
-        static_cast<double>(heap) / static_cast<double>(entriesCompared);
+    using Strings = std::vector<std::unique_ptr<std::string>>;
+    measureEntries<Strings>(state, [](Strings& strings, const eString& text) {
+        strings.emplace_back(new std::string(text));
+    });
 }
 
 // A shown output window whose list holds count entries.

@@ -85,15 +85,6 @@ void PrintTo(const LeftoverCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-// Runs reading on content held in memory, as a file.
-template <class Reading> auto withFile(std::string content, Reading reading) {
-    std::FILE* file = openMemory(content);
-    EXPECT_NE(file, nullptr);
-    const auto result = reading(file);
-    std::fclose(file);
-    return result;
-}
-
 } // namespace
 
 class DeleteOverALeftover : public DeleteCommandTest,

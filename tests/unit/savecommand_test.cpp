@@ -22,15 +22,6 @@
 
 namespace {
 
-// Runs reading on content held in memory, as a file.
-template <class Reading> auto withFile(std::string content, Reading reading) {
-    std::FILE* file = openMemory(content);
-    EXPECT_NE(file, nullptr);
-    const auto result = reading(file);
-    std::fclose(file);
-    return result;
-}
-
 class SaveCommandTest : public ::testing::Test {
   protected:
     SaveOutcome save(const std::string& text) const { return saveCommand(text, box.paths()); }
