@@ -56,48 +56,97 @@ std::string alignedRight(const std::string& text, std::size_t width) {
 void row(const char* cost, double plugin, double baseline, double goal,
          std::string (*show)(double)) {
     const double ratio = plugin / baseline;
-    std::printf("%-44s %s %s %9.2f   <= %-4.1f %s\n", cost, alignedRight(show(plugin), 12).c_str(),
+    std::printf("%-52s %s %s %9.2f   <= %-4.1f %s\n", cost, alignedRight(show(plugin), 12).c_str(),
                 alignedRight(show(baseline), 12).c_str(), ratio, goal,
                 ratio <= goal ? "met" : "MISSED");
 }
 
+// A cost against a baseline that sets no goal (the machine's floor, say), with what it is.
+void rowWithoutGoal(const char* cost, double plugin, double baseline, std::string (*show)(double),
+                    const char* instead) {
+    std::printf("%-52s %s %s %9.2f   %s\n", cost, alignedRight(show(plugin), 12).c_str(),
+                alignedRight(show(baseline), 12).c_str(), plugin / baseline, instead);
+}
+
+void rowAgainstFloor(const char* cost, double plugin, double floor, std::string (*show)(double)) {
+    rowWithoutGoal(cost, plugin, floor, show, "floor");
+}
+
 // A cost that has no goal, with what it is instead.
 void rowWithoutGoal(const char* cost, const std::string& plugin, const char* instead) {
-    std::printf("%-44s %s %12s %9s   %s\n", cost, alignedRight(plugin, 12).c_str(), "-", "-",
+    std::printf("%-52s %s %12s %9s   %s\n", cost, alignedRight(plugin, 12).c_str(), "-", "-",
                 instead);
+}
+
+void heading(const char* text) {
+    std::printf("%s\n", text);
 }
 
 void printCosts(const MedianCollector& medians) {
     for (const char* name :
-         {"output_fill", "output_fill_baseline", "command_window_open/0",
-          "command_window_open/1000", "command_file_baseline", "command_window_refresh",
-          "screen_dump/10", "screen_dump/1000000", "screen_picture/10", "screen_picture/1000000"})
+         {"output_fill", "output_fill_baseline", "output_list_baseline", "command_window_open/0",
+          "command_window_open/1000", "command_file_baseline", "command_list_baseline",
+          "command_window_refresh", "command_list_refresh_baseline", "stand_in_entry",
+          "bare_string", "screen_dump/10", "screen_dump/1000000", "screen_picture/10",
+          "screen_picture/1000000"})
         if (!medians.has(name)) {
             std::printf("\n(no summary of the costs: %s was not run)\n", name);
             return;
         }
     const auto& fill = medians.at("output_fill");
-    const auto& fillBase = medians.at("output_fill_baseline");
+    const auto& fillFloor = medians.at("output_fill_baseline");
+    const auto& fillBase = medians.at("output_list_baseline");
     const double fillLines = fill.counters.at("lines");
-    const double baseLines = fillBase.counters.at("lines");
+    const double floorLines = fillFloor.counters.at("lines");
+    const double fillTime = fill.cpuNanoseconds / fillLines;
+    const double fillHeap = fill.counters.at("heap_bytes_per_line");
     const auto& open0 = medians.at("command_window_open/0");
     const auto& open = medians.at("command_window_open/1000");
-    const auto& readBase = medians.at("command_file_baseline");
+    const double openTime = open.cpuNanoseconds - open0.cpuNanoseconds;
+    const double openHeap =
+        (open.counters.at("heap_bytes") - open0.counters.at("heap_bytes")) / 1000;
+    const auto& listBase = medians.at("command_list_baseline");
+    const auto& readFloor = medians.at("command_file_baseline");
     const auto& refresh = medians.at("command_window_refresh");
+    const auto& refreshBase = medians.at("command_list_refresh_baseline");
     const double perRefresh = refresh.cpuNanoseconds / refresh.counters.at("refreshes_per_round");
+    const auto& entry = medians.at("stand_in_entry");
+    const auto& bare = medians.at("bare_string");
 
-    std::printf("\n%-44s %12s %12s %9s   %s\n", "cost (median CPU time)", "plug-in", "baseline",
+    std::printf("\n%-52s %12s %12s %9s   %s\n", "cost (median CPU time)", "plug-in", "baseline",
                 "ratio", "goal");
-    row("output fill: time per line", fill.cpuNanoseconds / fillLines,
-        fillBase.cpuNanoseconds / baseLines, 1.5, readableDuration);
-    row("output fill: heap per line", fill.counters.at("heap_bytes_per_line"),
-        fillBase.counters.at("heap_bytes_per_line"), 2, bytes);
-    row("command window open, 1,000 lines: file part", open.cpuNanoseconds - open0.cpuNanoseconds,
-        readBase.cpuNanoseconds, 1.5, readableDuration);
+    heading("against the least the toolkit contract needs (fgets, one entry a line, a key copy "
+            "a command):");
+    row("output fill: time per line", fillTime,
+        fillBase.cpuNanoseconds / fillBase.counters.at("lines"), 1.2, readableDuration);
+    row("output fill: heap per line", fillHeap, fillBase.counters.at("heap_bytes_per_line"), 1.2,
+        bytes);
+    row("command window open, 1,000 lines: file part", openTime, listBase.cpuNanoseconds, 1.2,
+        readableDuration);
+    row("command window open, 1,000 lines: heap per line", openHeap,
+        listBase.counters.at("heap_bytes_per_line"), 1.2, bytes);
+    row("command window refresh, 1,000 lines", perRefresh,
+        refreshBase.cpuNanoseconds / refreshBase.counters.at("refreshes_per_round"), 1.2,
+        readableDuration);
+    heading("the stand-in toolkit's share (no box uses it):");
+    row("stand-in entry vs bare std::string: heap per entry",
+        entry.counters.at("heap_bytes_per_entry"), bare.counters.at("heap_bytes_per_entry"), 1.5,
+        bytes);
+    rowWithoutGoal("stand-in entry vs bare std::string: time per entry",
+                   entry.cpuNanoseconds / entry.counters.at("entries"),
+                   bare.cpuNanoseconds / bare.counters.at("entries"), readableDuration, "none");
     rowWithoutGoal("command window open: widgets (empty file)",
                    readableDuration(open0.cpuNanoseconds), "fixed");
-    row("command window refresh, 1,000 lines", perRefresh, readBase.cpuNanoseconds, 1.5,
-        readableDuration);
+    heading("the machine's floor (fgets into a std::vector<std::string>, no toolkit):");
+    rowAgainstFloor("output fill: time per line", fillTime, fillFloor.cpuNanoseconds / floorLines,
+                    readableDuration);
+    rowAgainstFloor("output fill: heap per line", fillHeap,
+                    fillFloor.counters.at("heap_bytes_per_line"), bytes);
+    rowAgainstFloor("command window open, 1,000 lines: file part", openTime,
+                    readFloor.cpuNanoseconds, readableDuration);
+    rowAgainstFloor("command window refresh, 1,000 lines", perRefresh, readFloor.cpuNanoseconds,
+                    readableDuration);
+    heading("drawing:");
     // The dump writes every entry of every list, by design: its cost grows with them, so it
     // is shown as the time each entry adds, with no goal.
     const double dumpGrowth = (medians.at("screen_dump/1000000").cpuNanoseconds -
@@ -108,9 +157,10 @@ void printCosts(const MedianCollector& medians) {
     row("screen picture: 1,000,000 entries vs 10",
         medians.at("screen_picture/1000000").cpuNanoseconds,
         medians.at("screen_picture/10").cpuNanoseconds, 1.2, readableDuration);
-    std::printf("(output fill: the window read %.0f of the file's %.0f lines, stopping at its "
-                "limit; times and heap are per line read)\n",
-                fillLines, baseLines);
+    std::printf("(output fill: the window and its baseline read %.0f of the file's %.0f lines, "
+                "stopping at the window's limit; the floor reads them all; times and heap are per "
+                "line read)\n",
+                fillLines, floorLines);
 }
 
 } // namespace
@@ -118,7 +168,7 @@ void printCosts(const MedianCollector& medians) {
 void printSummary(const MedianCollector& medians, std::optional<long long> ppcPluginBytes) {
     printCosts(medians);
     if (ppcPluginBytes)
-        std::printf("%-44s %12lld bytes\n", "ppc32 morvane.so.0, stripped", *ppcPluginBytes);
+        std::printf("%-52s %12lld bytes\n", "ppc32 morvane.so.0, stripped", *ppcPluginBytes);
     else
-        std::printf("%-44s %12s (not given)\n", "ppc32 morvane.so.0, stripped", "-");
+        std::printf("%-52s %12s (not given)\n", "ppc32 morvane.so.0, stripped", "-");
 }

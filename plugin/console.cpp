@@ -3,10 +3,9 @@
 #include <cstdio>
 
 #include "constants.h"
-#include "outputfile.h"
-#include "regularfile.h"
+#include "runcapture.h"
 
-console::console() : eWindow(0) {
+console::console(const std::string& captureFile) : eWindow(0) {
     cmove(ePoint(70, 80));
     cresize(eSize(580, 450));
     setText("Window(console)");
@@ -17,7 +16,7 @@ console::console() : eWindow(0) {
     outputlist->resize(eSize(560, 390));
     outputlist->setFlags(2);
 
-    fill();
+    fill(captureFile);
 
     closebutton = new eButton(this, 0, 1, "eButton");
     closebutton->move(ePoint(240, 410));
@@ -31,10 +30,10 @@ console::console() : eWindow(0) {
 
 console::~console() {}
 
-void console::fill() {
+void console::fill(const std::string& captureFile) {
     // The command may have removed its capture file, or put something other than a regular
     // file there, a link included: the list then stays empty.
-    std::FILE* file = openRegularFile(captureFilePath, refuseLink);
+    std::FILE* file = openCapture(captureFile);
     if (!file)
         return;
     OutputReader reader(file, outputTextLimit, outputLineLimit);

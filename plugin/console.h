@@ -5,15 +5,17 @@
 #include <elistbox.h>
 #include <ewindow.h>
 
+#include <string>
+
 class console : public eWindow {
   public:
     // Reads the capture file into the list; an unreadable or missing file, or one that is not a
     // regular file, gives an empty list.
-    console();
+    explicit console(const std::string& captureFile);
     virtual ~console();
 
   private:
-    void fill();
+    void fill(const std::string& captureFile);
 
     eButton* closebutton;
     eListBox<eListBoxEntryText>* outputlist;

@@ -5,22 +5,22 @@
 
 #include <plugin.h>
 
-#include "constants.h"
 #include "messagebox.h"
+#include "paths.h"
 #include "regularfile.h"
 #include "shell.h"
 
 namespace {
 
-void showCommandWindow() {
-    shell window;
+void showCommandWindow(const Paths& paths) {
+    shell window(paths);
     window.show();
     window.exec();
     window.hide();
 }
 
-void reportMissingCommandFile() {
-    ShownMessage(eString().sprintf("%s not found", commandFilePath), errorMessage);
+void reportMissingCommandFile(const Paths& paths) {
+    ShownMessage(eString().sprintf("%s not found", paths.commandFile.c_str()), errorMessage);
 }
 
 } // namespace
@@ -28,12 +28,14 @@ void reportMissingCommandFile() {
 extern "C" int plugin_exec(PluginParam*) {
     // An exception must not cross into the host, which is not C++ on its side of this call.
     try {
+        // The box's fixed paths; nothing else in the plug-in names one.
+        const Paths paths = boxPaths();
         // Any file that opens counts, without waiting for a FIFO's writer; the window then
         // lists only what a regular file holds.
-        if (canOpenForReading(commandFilePath)) {
-            showCommandWindow();
+        if (canOpenForReading(paths.commandFile.c_str())) {
+            showCommandWindow(paths);
         } else {
-            reportMissingCommandFile();
+            reportMissingCommandFile(paths);
         }
         return 0;
     } catch (const std::exception& problem) {

@@ -13,20 +13,16 @@ int openWithoutWaiting(const char* path, int access) {
     return open(path, access | O_NONBLOCK | O_CLOEXEC);
 }
 
-bool isRegular(int fd) {
+// The descriptor of the regular file at path, or -1.
+int openRegular(const char* path, int access) {
+    const int fd = openWithoutWaiting(path, access);
+    if (fd < 0)
+        return -1;
     FileStatus status;
-    return statusOf(fd, status) && status.isRegular();
-}
-
-// Whether the bytes of the file at offset from, to its end at offset to, are the first bytes
-// of added.
-bool holdsStartOf(int fd, off_t from, off_t to, const std::string& added) {
-    const std::size_t grown = static_cast<std::size_t>(to - from);
-    if (grown > added.size())
-        return false;
-    std::string found(grown, '\0');
-    return pread(fd, &found[0], grown, from) == static_cast<ssize_t>(grown) &&
-           added.compare(0, grown, found) == 0;
+    if (statusOf(fd, status) && status.isRegular())
+        return fd;
+    close(fd);
+    return -1;
 }
 
 } // namespace
@@ -40,17 +36,17 @@ bool canOpenForReading(const char* path) {
 }
 
 std::FILE* openRegularFile(const char* path, AtALink link) {
-    const int fd = openWithoutWaiting(path, O_RDONLY | (link == refuseLink ? O_NOFOLLOW : 0));
+    const int fd = openRegular(path, O_RDONLY | (link == refuseLink ? O_NOFOLLOW : 0));
     if (fd < 0)
         return 0;
-    if (!isRegular(fd)) {
-        close(fd);
-        return 0;
-    }
     std::FILE* file = fdopen(fd, "rb");
     if (!file)
         close(fd);
     return file;
+}
+
+int openRegularFileToChange(const char* path) {
+    return openRegular(path, O_RDWR);
 }
 
 bool regularFileLength(const char* path, off_t& length) {
@@ -59,39 +55,4 @@ bool regularFileLength(const char* path, off_t& length) {
         return false;
     length = static_cast<off_t>(status.size);
     return true;
-}
-
-namespace {
-
-// Cuts the file back to length when what it holds past length is a start of added, a whole one
-// only when that is asked for; says so on standard error when it holds something else.
-void cutBack(const char* path, off_t length, const std::string& added, bool wholeToo,
-             const char* whyLeft) {
-    const int fd = openWithoutWaiting(path, O_RDWR);
-    if (fd < 0)
-        return; // gone, or not writable: then nothing was appended either
-    FileStatus status;
-    if (!statusOf(fd, status) || !status.isRegular() || status.size <= length) {
-        close(fd);
-        return;
-    }
-    const off_t end = static_cast<off_t>(status.size);
-    const bool whole = end - length == static_cast<off_t>(added.size());
-    if (!holdsStartOf(fd, length, end, added))
-        std::fputs((std::string("morvane: ") + whyLeft + "; left as it is: " + path + "\n").c_str(),
-                   stderr);
-    else if ((wholeToo || !whole) && (ftruncate(fd, length) != 0 || fsync(fd) != 0))
-        std::perror((std::string("morvane: cannot undo a partial append to ") + path).c_str());
-    close(fd);
-}
-
-} // namespace
-
-void undoAppend(const char* path, off_t length, const std::string& added) {
-    cutBack(path, length, added, true, "the command file changed while a line was appended");
-}
-
-void undoTornAppend(const char* path, off_t length, const std::string& added) {
-    cutBack(path, length, added, false,
-            "a save cut short by a power cut is followed by lines it did not write");
 }

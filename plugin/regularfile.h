@@ -5,7 +5,6 @@
 #include <sys/types.h>
 
 #include <cstdio>
-#include <string>
 
 // Whether path can be opened for reading at all, whatever kind of file it is.
 bool canOpenForReading(const char* path);
@@ -18,18 +17,10 @@ enum AtALink { followLink, refuseLink };
 // else: a FIFO would block its reader until a writer comes, a device may never end.
 std::FILE* openRegularFile(const char* path, AtALink link = followLink);
 
+// The regular file at path, following links, open for reading and writing as a descriptor; -1
+// when it cannot be opened or is anything else.
+int openRegularFileToChange(const char* path);
+
 // The length of the regular file at path, following links, into length; false when there is
 // no regular file.
 bool regularFileLength(const char* path, off_t& length);
-
-// Undoes a failed append of the bytes added to the regular file at path, which was length
-// bytes long before: cuts it back to length, and syncs it, only when all it holds past length
-// is a start of added. Bytes that another writer added meanwhile are never cut: the file is
-// then left as it is, with a diagnostic on standard error, as when the cut fails.
-void undoAppend(const char* path, off_t length, const std::string& added);
-
-// Cuts the regular file at path back to length, and syncs it, when all it holds past length is
-// a part of added but not the whole: an append that a power cut tore. A whole append is kept,
-// and so are bytes another writer added; these are left as they are, with a diagnostic on
-// standard error.
-void undoTornAppend(const char* path, off_t length, const std::string& added);

@@ -3,31 +3,27 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <string>
 
+#include "diagnostic.h"
 #include "filestatus.h"
 
 namespace {
 
-bool cannotRemove(const char* path) {
-    std::perror((std::string("morvane: cannot remove the leftover ") + path).c_str());
-    return false;
+std::string cannotRemove(const std::string& path) {
+    return diagnoseFailure("cannot remove the leftover " + path);
 }
 
 } // namespace
 
-bool clearScratchPath(const char* path, const char* kept) {
+std::string clearScratchPath(const std::string& path, const std::string& kept) {
     FileStatus leftover;
-    if (!statusOfLink(path, leftover))
-        return errno == ENOENT || cannotRemove(path);
+    if (!statusOfLink(path.c_str(), leftover))
+        return errno == ENOENT ? std::string() : cannotRemove(path);
     FileStatus keptFile;
-    if (statusOf(kept, keptFile) && leftover.sameFileAs(keptFile)) {
-        const std::string message =
-            std::string("morvane: the leftover ") + path + " is the command file; kept\n";
-        std::fputs(message.c_str(), stderr);
-        return false;
-    }
+    if (statusOf(kept.c_str(), keptFile) && leftover.sameFileAs(keptFile))
+        return diagnose("the leftover " + path + " is the command file; kept");
     // A directory goes only when empty: its content is not ours to judge.
-    return (leftover.isDirectory() ? rmdir(path) : unlink(path)) == 0 || cannotRemove(path);
+    if ((leftover.isDirectory() ? rmdir(path.c_str()) : unlink(path.c_str())) == 0)
+        return std::string();
+    return cannotRemove(path);
 }

@@ -1,21 +1,19 @@
 #include "shell.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include <eskin.h>
 
-#include "commandfile.h"
-#include "commandlines.h"
-#include "commandrunner.h"
-#include "commandstore.h"
+#include "commandlist.h"
 #include "console.h"
 #include "constants.h"
+#include "deletecommand.h"
 #include "messagebox.h"
 #include "regularfile.h"
-#include "scratchpath.h"
+#include "runcapture.h"
+#include "savecommand.h"
 
-shell::shell() : eWindow(0) {
+shell::shell(const Paths& filePaths) : eWindow(0), paths(filePaths) {
     const int fontSize = eSkin::getActive()->queryValue(fontSizeName, defaultFontSize);
     cmove(ePoint(220, 150));
     cresize(eSize(300, 320));
@@ -66,7 +64,7 @@ shell::shell() : eWindow(0) {
     runbutton->selected.connect(SigC::slot(*this, &shell::runselected));
 
     // What a power cut left of a save is cut back before the list shows it as a command.
-    CommandStore(boxStorePaths()).settleTornSave();
+    settleTornSave(paths);
     listfeld();
 }
 
@@ -80,19 +78,10 @@ const eString* commandOf(const eListBoxEntryText* entry) {
     return entry ? static_cast<const eString*>(entry->getKey()) : 0;
 }
 
-// A typed text with a NUL byte cannot go into a command line, which ends at the first NUL: only
-// the text before it would run.
-bool refusedForANul(const eString& text) {
-    if (text.find('\0') == eString::npos)
-        return false;
-    std::fputs("morvane: a command with a NUL byte cannot be run; nothing run\n", stderr);
-    return true;
-}
-
 } // namespace
 
 void shell::listfeld() {
-    std::FILE* file = openRegularFile(commandFilePath);
+    std::FILE* file = openRegularFile(paths.commandFile.c_str());
     // Something may have removed the file meanwhile, or it is a FIFO, a directory or a device:
     // the list stays empty.
     if (!file)
@@ -128,8 +117,7 @@ void shell::delselected() {
     const eString* key = commandOf(commandlist->getCurrent());
     if (key) {
         runcmd = *key;
-        CommandStore store(boxStorePaths());
-        if (store.remove(runcmd) == DeleteOutcome::deleted)
+        if (deleteCommand(runcmd, paths).deleted)
             ShownMessage("Entry deleted", infoMessage);
     }
     refresh();
@@ -141,11 +129,7 @@ void shell::saveselected() {
         return;
     }
     savecmd = commandinput->getText();
-    CommandStore store(boxStorePaths());
-    // A text that could be saved but never deleted is refused as a failed trial run is, before
-    // it runs (canTake says why on standard error). The trial run is a real run, with its
-    // output going to the host's streams.
-    if (!store.canTake(savecmd) || runCommand(savecmd) != 0) {
+    if (!trialRunSucceeds(savecmd, paths)) {
         {
             const ShownMessage shown("Command not found", errorMessage);
             setFocus(commandinput);
@@ -153,7 +137,7 @@ void shell::saveselected() {
         refresh();
         return;
     }
-    if (store.append(savecmd) != SaveOutcome::saved) {
+    if (!saveCommand(savecmd, paths).saved) {
         refresh();
         return;
     }
@@ -173,15 +157,12 @@ void shell::runselected() {
             return; // no command, or the cut notice: the window stays as it is
         runcmd = *key;
     }
-    if (refusedForANul(runcmd))
-        return; // the window stays as it is
-    // The redirection would write through a link left there, or wait on a FIFO for good.
-    if (!clearScratchPath(captureFilePath, commandFilePath))
-        return; // the window stays as it is; the diagnostic names what is in the way
-    const int status = runCommand(runCommandLine(runcmd));
+    const CapturedRun run = runCaptured(runcmd, paths);
+    if (!run.started)
+        return; // the window stays as it is; the diagnostic says why
     hide();
-    if (status == 0) {
-        console output;
+    if (run.status == 0) {
+        console output(paths.captureFile);
         output.show();
         output.exec();
         output.hide();
@@ -191,5 +172,5 @@ void shell::runselected() {
         const ShownMessage shown("Command not found", errorMessage);
         close(0);
     }
-    runCommand(removeCaptureCommand);
+    removeCapture(paths);
 }

@@ -8,10 +8,12 @@
 #include <textinput.h>
 
 #include "keycopies.h"
+#include "paths.h"
 
 class shell : public eWindow {
   public:
-    shell();
+    // Lists the commands of paths.commandFile; the actions work on the files paths names.
+    explicit shell(const Paths& paths);
     virtual ~shell();
 
   private:
@@ -37,4 +39,5 @@ class shell : public eWindow {
     eString linetext;
     // The key of every entry in the command list but the cut notice.
     KeyCopies keycopies;
+    const Paths paths;
 };

@@ -11,9 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "commandfile.h"
+#include "commandlist.h"
+#include "deletecommand.h"
 #include "memoryfile.h"
 #include "property.h"
+#include "savecommand.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "memoryfile.h"
-#include "outputfile.h"
 #include "property.h"
+#include "runcapture.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "commandlines.h"
 #include "property.h"
+#include "shellwords.h"
 
 extern char** environ;
 

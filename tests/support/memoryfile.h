@@ -2,6 +2,7 @@
 // A FILE* reading from a string, for the unit tests and the fuzz targets of the readers.
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 // Reads content; nullptr when it cannot be opened. The returned file must be closed with
@@ -10,4 +11,14 @@ inline std::FILE* openMemory(std::string& buffer) {
     // fmemopen refuses an empty buffer, /dev/null reads the same.
     return buffer.empty() ? std::fopen("/dev/null", "rb")
                           : fmemopen(buffer.data(), buffer.size(), "rb");
+}
+
+// Runs reading on content held in memory, as a file, and gives what it returns.
+template <class Reading> auto withFile(std::string content, Reading reading) {
+    std::FILE* file = openMemory(content);
+    if (!file)
+        throw std::runtime_error("cannot open the content as a file");
+    const auto result = reading(file);
+    std::fclose(file);
+    return result;
 }

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "commandfile.h"
+#include "commandlist.h"
 #include "constants.h"
 #include "filestatus.h"
-#include "outputfile.h"
 #include "regularfile.h"
+#include "runcapture.h"
+#include "savecommand.h"
 
 namespace {
 
@@ -75,38 +76,11 @@ TEST_F(RegularFile, OnlyARegularFileIsOpenedAndNothingWaits) {
             std::fclose(opened);
         off_t length;
         EXPECT_EQ(regularFileLength(c.path.c_str(), length), c.regular);
+        const int changing = openRegularFileToChange(c.path.c_str());
+        EXPECT_EQ(changing >= 0, c.regular);
+        if (changing >= 0)
+            close(changing);
     }
-}
-
-TEST_F(RegularFile, UndoingAnAppendCutsOnlyItsOwnBytes) {
-    const std::string added = "echo new\n";
-    struct Case {
-        const char* name;
-        std::string after; // the file when the append is undone; it held "ls\n" before
-        std::string undone;
-    };
-    const std::vector<Case> cases = {
-        {"the whole line", "ls\necho new\n", "ls\n"},
-        {"a part of it, on a full file system", "ls\necho n", "ls\n"},
-        {"nothing of it", "ls\n", "ls\n"},
-        {"another writer's line after it", "ls\necho new\nother\n", "ls\necho new\nother\n"},
-        {"another writer's line instead", "ls\nother\n", "ls\nother\n"},
-        {"a shorter file", "l", "l"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string commands = file(c.name, c.after);
-        undoAppend(commands.c_str(), 3, added);
-        std::FILE* in = std::fopen(commands.c_str(), "rb");
-        ASSERT_NE(in, nullptr);
-        std::string content(64, '\0');
-        content.resize(std::fread(content.data(), 1, content.size(), in));
-        std::fclose(in);
-        EXPECT_EQ(content, c.undone);
-    }
-    const std::string fifo = path("fifo");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    undoAppend(fifo.c_str(), 0, added); // returns at once, with no reader on the other end
 }
 
 TEST_F(RegularFile, AFileOver2GiBIsARegularFileThatOpensAndReads) {

@@ -1,11 +1,9 @@
 // The plug-in's two windows in this process, with the toolkit: what they show for the files
-// they read, and the command window's refresh. No host process, no dump: the widgets are read
-// directly.
+// they read, and the command window's refresh, each on the paths of a box in miniature of the
+// test's own. No host process, no dump: the widgets are read directly.
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -20,36 +18,12 @@
 #include "elistbox.h"
 #include "keysources.h"
 #include "listboxstate.h"
+#include "minibox.h"
 #include "shell.h"
 #include "textinput.h"
 #include "widgetstate.h"
 
 namespace {
-
-void writeFile(const char* path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-    ASSERT_TRUE(out.good()) << path;
-}
-
-std::string readFile(const char* path) {
-    std::string content;
-    if (std::FILE* file = std::fopen(path, "rb")) {
-        char block[4096];
-        std::size_t n;
-        while ((n = std::fread(block, 1, sizeof block, file)) > 0)
-            content.append(block, n);
-        std::fclose(file);
-    }
-    return content;
-}
-
-// Puts content at path, or no file at all.
-void placeFile(const char* path, const std::optional<std::string>& content) {
-    unlink(path);
-    if (content)
-        writeFile(path, *content);
-}
 
 template <class Widget> std::vector<Widget*> childrenOf(const eWidget& window) {
     std::vector<Widget*> found;
@@ -108,8 +82,9 @@ void press(eWidget& window, std::vector<eRCKey> keys) {
 }
 
 TEST(CommandWindow, HasItsWidgetsInOrder) {
-    writeFile(commandFilePath, "ls\n");
-    shell window;
+    const MiniBox box;
+    box.write("config/morvane.cfg", "ls\n");
+    shell window(box.paths());
     EXPECT_EQ(window.getText(), "morvane");
     std::vector<std::string> labels, buttons;
     for (const eWidget* child : WidgetState::of(window).children()) {
@@ -162,10 +137,11 @@ TEST(CommandWindow, ListsEachLineOfTheFileWithItsOwnCopyAsKey) {
         {"an empty file", "", {}},
         {"no file", std::nullopt, {}},
     };
+    const MiniBox box;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        placeFile(commandFilePath, c.content);
-        shell window;
+        box.place("config/morvane.cfg", c.content);
+        shell window(box.paths());
         const CommandList list = commandListOf(window);
         EXPECT_EQ(list.entries, c.entries);
         // The first entry is current; an empty list has none.
@@ -175,9 +151,10 @@ TEST(CommandWindow, ListsEachLineOfTheFileWithItsOwnCopyAsKey) {
 }
 
 TEST(CommandWindow, AnEmptySaveReadsTheFileAgain) {
-    writeFile(commandFilePath, "ls\npwd\n");
-    shell window;
-    writeFile(commandFilePath, "date\nuname -a\nid\n");
+    const MiniBox box;
+    box.write("config/morvane.cfg", "ls\npwd\n");
+    shell window(box.paths());
+    box.write("config/morvane.cfg", "date\nuname -a\nid\n");
     // To the save button (after the delete button and the field), then ok with an empty
     // field, which saves nothing and refreshes the list; then exit.
     press(window, {{eKeyCode::down, {}},
@@ -194,8 +171,9 @@ TEST(CommandWindow, AnEmptySaveReadsTheFileAgain) {
 // The actions copy the text they act on: a NUL in a typed text cannot be cut off as a command
 // line would, so that only what stands before it runs or is saved.
 TEST(CommandWindow, ATypedTextWithANulIsNeitherRunNorSaved) {
-    const char* marker = "/tmp/typed-text-ran";
-    const std::string typed = std::string("touch ") + marker + '\0' + " and more";
+    const MiniBox box;
+    const std::string marker = box.at("typed-text-ran");
+    const std::string typed = "touch " + quoteForShell(marker) + '\0' + " and more";
     const eRCKey down{eKeyCode::down, {}}, ok{eKeyCode::ok, {}}, exit{eKeyCode::exit, {}};
     const struct {
         const char* name;
@@ -207,15 +185,15 @@ TEST(CommandWindow, ATypedTextWithANulIsNeitherRunNorSaved) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeFile(commandFilePath, "ls\n");
-        unlink(marker);
-        shell window;
+        box.write("config/morvane.cfg", "ls\n");
+        unlink(marker.c_str());
+        shell window(box.paths());
         const std::vector<eTextInputField*> fields = childrenOf<eTextInputField>(window);
         ASSERT_EQ(fields.size(), 1u);
         fields[0]->setText(typed);
         press(window, c.keys);
-        EXPECT_NE(access(marker, F_OK), 0) << "the text before the NUL ran";
-        EXPECT_EQ(readFile(commandFilePath), "ls\n");
+        EXPECT_NE(access(marker.c_str(), F_OK), 0) << "the text before the NUL ran";
+        EXPECT_EQ(box.read("config/morvane.cfg"), "ls\n");
     }
 }
 
@@ -232,10 +210,11 @@ TEST(OutputWindow, ListsTheCaptureOneEntryPerLine) {
         {"an empty capture", "", {}},
         {"no capture file", std::nullopt, {}},
     };
+    const MiniBox box;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        placeFile(captureFilePath, c.capture);
-        const console window;
+        box.place("tmp/shell.temp", c.capture);
+        const console window(box.captureFile());
         EXPECT_EQ(outputOf(window), c.entries);
     }
 }
@@ -246,8 +225,9 @@ TEST(OutputWindow, StopsAtTheLineLimitWithACutNotice) {
     std::string capture = longLine + '\n';
     for (std::size_t line = 1; line < outputLineLimit + 5; ++line)
         capture += std::to_string(line) + '\n';
-    writeFile(captureFilePath, capture);
-    const console window;
+    const MiniBox box;
+    box.write("tmp/shell.temp", capture);
+    const console window(box.captureFile());
     const std::vector<std::string> entries = outputOf(window);
     ASSERT_EQ(entries.size(), outputLineLimit + 2 + 1);
     EXPECT_EQ(entries[2], longLine.substr(2046) + '\n');
