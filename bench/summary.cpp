@@ -52,13 +52,14 @@ std::string alignedRight(const std::string& text, std::size_t width) {
 }
 
 // One cost: the plug-in's figure against the baseline's, met when their ratio is at most
-// the goal.
-void row(const char* cost, double plugin, double baseline, double goal,
+// the goal. Returns whether it was met.
+bool row(const char* cost, double plugin, double baseline, double goal,
          std::string (*show)(double)) {
     const double ratio = plugin / baseline;
+    const bool met = ratio <= goal;
     std::printf("%-44s %s %s %9.2f   <= %-4.1f %s\n", cost, alignedRight(show(plugin), 12).c_str(),
-                alignedRight(show(baseline), 12).c_str(), ratio, goal,
-                ratio <= goal ? "met" : "MISSED");
+                alignedRight(show(baseline), 12).c_str(), ratio, goal, met ? "met" : "MISSED");
+    return met;
 }
 
 // A cost that has no goal, with what it is instead.
@@ -67,14 +68,15 @@ void rowWithoutGoal(const char* cost, const std::string& plugin, const char* ins
                 instead);
 }
 
-void printCosts(const MedianCollector& medians) {
+// Returns whether every goal was met; false when a cost could not be measured.
+bool printCosts(const MedianCollector& medians) {
     for (const char* name :
          {"output_fill", "output_fill_baseline", "command_window_open/0",
           "command_window_open/1000", "command_file_baseline", "command_window_refresh",
           "screen_dump/10", "screen_dump/1000000", "screen_picture/10", "screen_picture/1000000"})
         if (!medians.has(name)) {
             std::printf("\n(no summary of the costs: %s was not run)\n", name);
-            return;
+            return false;
         }
     const auto& fill = medians.at("output_fill");
     const auto& fillBase = medians.at("output_fill_baseline");
@@ -88,16 +90,20 @@ void printCosts(const MedianCollector& medians) {
 
     std::printf("\n%-44s %12s %12s %9s   %s\n", "cost (median CPU time)", "plug-in", "baseline",
                 "ratio", "goal");
-    row("output fill: time per line", fill.cpuNanoseconds / fillLines,
-        fillBase.cpuNanoseconds / baseLines, 1.5, readableDuration);
-    row("output fill: heap per line", fill.counters.at("heap_bytes_per_line"),
-        fillBase.counters.at("heap_bytes_per_line"), 2, bytes);
-    row("command window open, 1,000 lines: file part", open.cpuNanoseconds - open0.cpuNanoseconds,
-        readBase.cpuNanoseconds, 1.5, readableDuration);
+    bool met = row("output fill: time per line", fill.cpuNanoseconds / fillLines,
+                   fillBase.cpuNanoseconds / baseLines, 1.5, readableDuration);
+    met = row("output fill: heap per line", fill.counters.at("heap_bytes_per_line"),
+              fillBase.counters.at("heap_bytes_per_line"), 2, bytes) &&
+          met;
+    met = row("command window open, 1,000 lines: file part",
+              open.cpuNanoseconds - open0.cpuNanoseconds, readBase.cpuNanoseconds, 1.5,
+              readableDuration) &&
+          met;
     rowWithoutGoal("command window open: widgets (empty file)",
                    readableDuration(open0.cpuNanoseconds), "fixed");
-    row("command window refresh, 1,000 lines", perRefresh, readBase.cpuNanoseconds, 1.5,
-        readableDuration);
+    met = row("command window refresh, 1,000 lines", perRefresh, readBase.cpuNanoseconds, 1.5,
+              readableDuration) &&
+          met;
     // The dump writes every entry of every list, by design: its cost grows with them, so it
     // is shown as the time each entry adds, with no goal.
     const double dumpGrowth = (medians.at("screen_dump/1000000").cpuNanoseconds -
@@ -105,20 +111,23 @@ void printCosts(const MedianCollector& medians) {
                               (1000000 - 10);
     rowWithoutGoal("screen dump: time per entry (1,000,000 vs 10)", readableDuration(dumpGrowth),
                    "none: writes every entry");
-    row("screen picture: 1,000,000 entries vs 10",
-        medians.at("screen_picture/1000000").cpuNanoseconds,
-        medians.at("screen_picture/10").cpuNanoseconds, 1.2, readableDuration);
+    met = row("screen picture: 1,000,000 entries vs 10",
+              medians.at("screen_picture/1000000").cpuNanoseconds,
+              medians.at("screen_picture/10").cpuNanoseconds, 1.2, readableDuration) &&
+          met;
     std::printf("(output fill: the window read %.0f of the file's %.0f lines, stopping at its "
                 "limit; times and heap are per line read)\n",
                 fillLines, baseLines);
+    return met;
 }
 
 } // namespace
 
-void printSummary(const MedianCollector& medians, std::optional<long long> ppcPluginBytes) {
-    printCosts(medians);
+bool printSummary(const MedianCollector& medians, std::optional<long long> ppcPluginBytes) {
+    const bool met = printCosts(medians);
     if (ppcPluginBytes)
         std::printf("%-44s %12lld bytes\n", "ppc32 morvane.so.0, stripped", *ppcPluginBytes);
     else
         std::printf("%-44s %12s (not given)\n", "ppc32 morvane.so.0, stripped", "-");
+    return met;
 }
