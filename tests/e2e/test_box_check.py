@@ -15,10 +15,10 @@ from pathlib import Path
 
 import pytest
 
-from conftest import UNPRIVILEGED_USER
+from conftest import DEFAULT_BUILD, UNPRIVILEGED_USER
 
-CHECK = Path(os.environ.get("MORVANE_CHECK", "build/default/morvane-check")).resolve()
-INSTALL_TEXT = Path(os.environ.get("MORVANE_INSTALL_TEXT", "build/default/INSTALL")).resolve()
+CHECK = Path(os.environ.get("MORVANE_CHECK", DEFAULT_BUILD / "morvane-check")).resolve()
+INSTALL_TEXT = Path(os.environ.get("MORVANE_INSTALL_TEXT", DEFAULT_BUILD / "INSTALL")).resolve()
 
 SHELL, TMP, GREP, PRINTF, MV, RM = ("/bin/sh", "/tmp writable", "grep -a -v -x -F -e",
                                      "printf '%s\\n'", "mv -f", "rm -f")
