@@ -193,10 +193,11 @@ class Sandbox:
 
     def command(self, keys, *, fontsize=None, calls=None, user=None, staged=False):
         """The host's command line and the paths of its dump and trace. With keys None, the
-        host reads key lines from its standard input. With a user, or staged, the host, the
-        plug-in and the directory of the sandbox are bound into the staging directory, in a
-        mount namespace of the run's own, where the user reaches them and where the wrapper
-        may cover /tmp or /var (it runs there, as root or as a user namespace's root)."""
+        host reads key lines from its standard input. With a user, or staged, the host's
+        directory, the plug-in and the directory of the sandbox are bound into the staging
+        directory, in a mount namespace of the run's own, where the user reaches them and where
+        the wrapper may cover /tmp or /var (it runs there, as root or as a user namespace's
+        root)."""
         self.keep_outputs()
         self.runs += 1
         dump, trace = self.outputs()
@@ -205,9 +206,13 @@ class Sandbox:
         host, plugin, scratch = HOST, PLUGIN, self.root.parent
         staged = staged or user is not None
         if staged:
-            host, plugin, scratch = (self.staging.mount_point(name, path) for name, path in
-                                     (("host", host), ("plugin", plugin), ("scratch", scratch)))
-            binds = [(HOST, host), (PLUGIN, plugin), (self.root.parent, scratch)]
+            # The host's whole directory: a host of the era's build finds libsigc-1.2.so.5
+            # beside it.
+            programs, plugin, scratch = (
+                self.staging.mount_point(name, path) for name, path in
+                (("host-directory", HOST.parent), ("plugin", plugin), ("scratch", scratch)))
+            binds = [(HOST.parent, programs), (PLUGIN, plugin), (self.root.parent, scratch)]
+            host = programs / HOST.name
         root = scratch / self.root.name
         command = [str(host), "--root", str(root), "--dump", str(scratch / dump.name),
                    "--trace", str(scratch / trace.name)]
