@@ -294,14 +294,15 @@ cd "$0" && exec "$@"
 def test_without_a_sandbox_the_log_is_beside_the_host_program(sandbox, terminal, staging):
     """Without --root, what the commands write goes beside the host program (in its build),
     never into the directory it was started from, such as a checkout's root. The host is a copy
-    in the staging directory, which the namespace's /tmp and /var do not cover, and loads the
-    plug-in copied beside it."""
+    in the staging directory, which the namespace's /tmp and /var do not cover, with the
+    libraries built beside it (an era host's libsigc-1.2.so.5), and loads the plug-in copied
+    beside it."""
     place = staging.path / f"log-beside-the-host-{os.getpid()}"
     programs, started_in = place / "bin", place / "started-in"
     programs.mkdir(parents=True)
     started_in.mkdir()
-    shutil.copy2(HOST, programs / "morvane-host")
-    shutil.copy2(PLUGIN, programs / "morvane.so.0")
+    for program in [HOST, PLUGIN, *HOST.parent.glob("lib*.so*")]:
+        shutil.copy2(program, programs)
     try:
         pane = terminal(command=["unshare", "--mount",
                                  *([] if os.geteuid() == 0 else ["--map-root-user"]),
