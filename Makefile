@@ -1,21 +1,24 @@
-# The commands of the README, and the steps they share.
-#   make run    builds the plug-in and the host, then opens the plug-in on a demo command file
-#   make pictures  regenerates the README's pictures in docs/ from real runs
-#   make test   builds the default and the sanitizer build and runs every test in both, then
-#               cross-builds for the box, for either C++ string ABI of its host, and runs the
-#               checks of both (ELF contract, install, unit tests under qemu), then the
-#               widget-free unit tests built for 64-bit ARM under qemu, then the era's
-#               stage (libsigc++ 1.2: README step 5 against an SDK of that era, the end-to-end
-#               suite in hosts linked with it, one of them ppc32 under qemu), then runs each
-#               fuzz target for a minute (clang build in build/fuzz); every stage runs even
-#               when one fails, and the last lines say how each went
-#   make clean  removes build/, every build and what the tests and the demo left there
-#   make bench  the plug-in's costs against plain baselines (morvane-bench)
-#   make ppc    the release for the box: the stripped plug-in and morvane-check installed
-#               under build/ppc-root, and the archives build/ppc/morvane-VERSION-Linux-powerpc.tar.gz
-#               and, for a host compiled with the older string ABI, build/ppc-old-abi/...-old-string-abi.tar.gz;
-#               with libsigc++ 1.2's sources, also build/ppc-sigc-1.2/...-sigc-1.2-old-string-abi.tar.gz,
-#               for a host of the era (libsigc++ 1.2, the older string ABI)
+# The README's commands: each names the CMake presets (CMakePresets.json) that do the work.
+#   make run        installs what running needs (scripts/bootstrap run), builds only the host and
+#                   the plug-in (preset run, in build/run), then opens the plug-in on a demo
+#                   command file in a sandbox
+#   make test       installs everything (scripts/bootstrap test), then runs each stage of the
+#                   tests, in this order: default and sanitize (every test in each), ppc and
+#                   ppc-old-abi (the box's cross builds and their checks under qemu), arm64 (the
+#                   widget-free unit tests under qemu-aarch64), era (with libsigc++ 1.2; skipped,
+#                   and says why, without its sources), fuzz (each fuzz target for a minute).
+#                   A stage is its workflow preset: configure, build, test. Every stage runs even
+#                   when one before it failed, and the last lines say how each went
+#                   (scripts/test-summary, from build/STAGE/test-results.xml)
+#   make test-STAGE one stage, and its line
+#   make pictures   regenerates the README's pictures in docs/ from real runs
+#   make clean      removes build/: every build, and what the tests and the demo left there
+#   make bench      the plug-in's costs against plain baselines (morvane-bench), for reading
+#   make ppc        the release for the box: the stripped plug-in and morvane-check installed
+#                   under build/ppc-root, and the archives build/ppc/morvane-VERSION-Linux-powerpc.tar.gz
+#                   and, for a host compiled with the older string ABI, build/ppc-old-abi/...-old-string-abi.tar.gz;
+#                   with libsigc++ 1.2's sources, also build/ppc-sigc-1.2/...-sigc-1.2-old-string-abi.tar.gz,
+#                   for a host of the era (libsigc++ 1.2, the older string ABI)
 
 DEMO_ROOT := build/demo
 PROJECT_ROOT := $(patsubst %/,%,$(dir $(abspath $(lastword $(MAKEFILE_LIST)))))
@@ -24,119 +27,72 @@ PROJECT_ROOT := $(patsubst %/,%,$(dir $(abspath $(lastword $(MAKEFILE_LIST)))))
 # era's SDK beside the project, where CI has it. The presets read it from the environment.
 SIGC12_BESIDE := $(PROJECT_ROOT)/../shared/era-sdk/libsigc++-1.2.5
 export MORVANE_SIGC12_SOURCE := $(abspath $(or $(MORVANE_SIGC12_SOURCE),$(wildcard $(SIGC12_BESIDE))))
+# Builds take every core, unless the environment says otherwise.
+export CMAKE_BUILD_PARALLEL_LEVEL ?= $(shell nproc)
+# make's lines about the directories it enters say nothing a reader needs.
+MAKEFLAGS += --no-print-directory
 
-# The stages of make test, in order: make test-STAGE builds the preset STAGE and runs its tests.
 STAGES := default sanitize ppc ppc-old-abi arm64 era fuzz
 
-.PHONY: run pictures test bootstrap build build-quietly build-sanitize clean ppc build-ppc \
-        build-ppc-old-abi build-arm64 build-ppc-sigc-1.2 test-ppc-sigc-1.2 bench build-fuzz \
-        $(addprefix test-,$(STAGES))
+# One stage: its old results go first, so that a stage that fails before its tests shows so.
+run_stage = rm -f build/$(1)/test-results.xml && cmake --workflow --preset $(1)
 
-run: build-quietly
-	scripts/demo-sandbox $(DEMO_ROOT)
-	build/default/morvane-host --root $(DEMO_ROOT)
+.PHONY: run test $(addprefix test-,$(STAGES)) pictures clean bench ppc
 
 # The build before the first screen shows only its own progress lines: the configure step's
-# report and make's directory lines are kept back; errors and warnings still show.
-build-quietly: bootstrap
-	@cmake --preset default > /dev/null
-	@MAKEFLAGS=--no-print-directory cmake --build --preset default -j$$(nproc)
+# report is kept back; errors and warnings still show.
+run:
+	@scripts/bootstrap run
+	@cmake --preset run > /dev/null
+	@cmake --build --preset run
+	scripts/demo-sandbox $(DEMO_ROOT)
+	build/run/morvane-host --root $(DEMO_ROOT)
 
-# The README's pictures, from real runs.
-pictures: build
-	scripts/pictures build/default/morvane-host
+test:
+	@scripts/bootstrap test
+	@status=0; \
+	for stage in $(STAGES); do $(call run_stage,$$stage) || status=1; done; \
+	scripts/test-summary $(STAGES) || status=1; \
+	exit $$status
 
-test: bootstrap
-	@scripts/test-stages "$(MAKE)" $(STAGES)
+$(addprefix test-,$(STAGES)): test-%:
+	@scripts/bootstrap test
+	@status=0; $(call run_stage,$*) || status=1; scripts/test-summary $* || status=1; exit $$status
 
-bootstrap:
-	scripts/bootstrap
+# The README's pictures, from real runs of make run's host.
+pictures:
+	@scripts/bootstrap test
+	@cmake --preset run > /dev/null
+	@cmake --build --preset run
+	scripts/pictures build/run/morvane-host
 
-build: bootstrap
-	cmake --preset default
-	cmake --build --preset default -j$$(nproc)
-
-build-sanitize: bootstrap
-	cmake --preset sanitize
-	cmake --build --preset sanitize -j$$(nproc)
-
-test-default: build
-	ctest --preset default
-
-test-sanitize: build-sanitize
-	ctest --preset sanitize
-
-build-ppc: bootstrap
-	cmake --preset ppc
-	cmake --build --preset ppc -j$$(nproc)
-
-build-ppc-old-abi: bootstrap
-	cmake --preset ppc-old-abi
-	cmake --build --preset ppc-old-abi -j$$(nproc)
-
-test-ppc: build-ppc
-	ctest --preset ppc
-
-test-ppc-old-abi: build-ppc-old-abi
-	ctest --preset ppc-old-abi
-
-build-arm64: bootstrap
-	cmake --preset arm64
-	cmake --build --preset arm64 -j$$(nproc)
-
-test-arm64: build-arm64
-	ctest --preset arm64
-
-build-ppc-sigc-1.2: bootstrap
-	cmake --preset ppc-sigc-1.2
-	cmake --build --preset ppc-sigc-1.2 -j$$(nproc)
-
-test-ppc-sigc-1.2: build-ppc-sigc-1.2
-	ctest --preset ppc-sigc-1.2
-
-# The era: the ppc32 host (era-ppc) first, whose libsigc-1.2.so.5 the box SDK of the era's tests
-# holds, then the era build and its tests. Without 1.2's sources it is skipped, and says why.
-test-era: bootstrap
-ifeq ($(MORVANE_SIGC12_SOURCE),)
-	@mkdir -p build/era/stage-summary
-	@echo "skipped: no libsigc++ 1.2 sources (MORVANE_SIGC12_SOURCE is not set, and" \
-	      "../shared/era-sdk/libsigc++-1.2.5 is not beside the project)" \
-	      > build/era/stage-summary/skipped
-else
-	cmake --preset era-ppc
-	cmake --build --preset era-ppc -j$$(nproc) --target morvane-host
-	cmake --preset era
-	cmake --build --preset era -j$$(nproc)
-	ctest --preset era
-endif
-
-build-fuzz: bootstrap
-	cmake --preset fuzz
-	cmake --build --preset fuzz -j$$(nproc)
-
-test-fuzz: build-fuzz
-	ctest --preset fuzz
-
-# Released only from a build that passed its checks; the era's archive only with 1.2's sources.
-ppc: test-ppc test-ppc-old-abi $(if $(MORVANE_SIGC12_SOURCE),test-ppc-sigc-1.2)
-	cmake --install build/ppc --strip
-	cpack --preset ppc
-	cpack --preset ppc-old-abi
-	$(if $(MORVANE_SIGC12_SOURCE),cpack --preset ppc-sigc-1.2)
-
-# The plug-in's own costs as ratios against plain baselines, with the stripped ppc32 size.
-# Only what is measured is built: the benchmark, and the cross-built plug-in, stripped into a
-# scratch copy as the release would strip it.
+# The plug-in's own costs as ratios against plain baselines, with the stripped ppc32 size. It
+# reports, and fails only when it cannot measure: morvane-bench --check is the status a script
+# acts on. Only what is measured is built: the benchmark, and the cross-built plug-in, stripped
+# into a scratch copy as the release would strip it.
 BENCH_PPC_PLUGIN := build/ppc/morvane.so.0.bench-stripped
 
-bench: bootstrap
+bench:
+	@scripts/bootstrap test
 	cmake --preset default
-	cmake --build --preset default -j$$(nproc) --target morvane-bench
+	cmake --build --preset default --target morvane-bench
 	cmake --preset ppc
-	cmake --build --preset ppc -j$$(nproc) --target morvane
+	cmake --build --preset ppc --target morvane
 	powerpc-linux-gnu-strip -o $(BENCH_PPC_PLUGIN) build/ppc/morvane.so.0
 	build/default/morvane-bench build/bench-sandbox $(BENCH_PPC_PLUGIN); \
 	    status=$$?; rm -f $(BENCH_PPC_PLUGIN); exit $$status
+
+# Released only from builds that passed their checks; the era's archive only with 1.2's sources.
+ppc: test-ppc test-ppc-old-abi
+ifneq ($(MORVANE_SIGC12_SOURCE),)
+	cmake --workflow --preset ppc-sigc-1.2
+endif
+	cmake --install build/ppc --strip
+	cpack --preset ppc
+	cpack --preset ppc-old-abi
+ifneq ($(MORVANE_SIGC12_SOURCE),)
+	cpack --preset ppc-sigc-1.2
+endif
 
 clean:
 	rm -rf build

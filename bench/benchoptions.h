@@ -7,6 +7,7 @@
 
 struct BenchOptions {
     bool help = false;
+    bool check = false;                        // --check: a goal missed is a failure
     std::string sandbox;                       // where the benchmarks' /tmp and /var live
     std::string ppcPlugin;                     // the stripped ppc32 morvane.so.0 to size; optional
     std::vector<std::string> benchmarkOptions; // --benchmark_*, passed on to Google Benchmark

@@ -452,7 +452,11 @@ int main(int argc, char** argv) {
 
     MedianCollector medians(isatty(STDOUT_FILENO) == 1);
     benchmark::RunSpecifiedBenchmarks(&medians);
-    printSummary(medians, ppcPluginBytes);
+    const bool met = printSummary(medians, ppcPluginBytes);
     benchmark::Shutdown();
+    if (options->check && !met) {
+        std::cerr << "morvane-bench: --check: a goal was missed, or not measured\n";
+        return 3;
+    }
     return 0;
 }

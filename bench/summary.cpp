@@ -52,13 +52,14 @@ std::string alignedRight(const std::string& text, std::size_t width) {
 }
 
 // One cost: the plug-in's figure against the baseline's, met when their ratio is at most
-// the goal.
-void row(const char* cost, double plugin, double baseline, double goal,
+// the goal. Returns whether it was met.
+bool row(const char* cost, double plugin, double baseline, double goal,
          std::string (*show)(double)) {
     const double ratio = plugin / baseline;
+    const bool met = ratio <= goal;
     std::printf("%-52s %s %s %9.2f   <= %-4.1f %s\n", cost, alignedRight(show(plugin), 12).c_str(),
-                alignedRight(show(baseline), 12).c_str(), ratio, goal,
-                ratio <= goal ? "met" : "MISSED");
+                alignedRight(show(baseline), 12).c_str(), ratio, goal, met ? "met" : "MISSED");
+    return met;
 }
 
 // A cost against a baseline that sets no goal (the machine's floor, say), with what it is.
@@ -82,7 +83,8 @@ void heading(const char* text) {
     std::printf("%s\n", text);
 }
 
-void printCosts(const MedianCollector& medians) {
+// Returns whether every goal was met; false when a cost could not be measured.
+bool printCosts(const MedianCollector& medians) {
     for (const char* name :
          {"output_fill", "output_fill_baseline", "output_list_baseline", "command_window_open/0",
           "command_window_open/1000", "command_file_baseline", "command_list_baseline",
@@ -91,7 +93,7 @@ void printCosts(const MedianCollector& medians) {
           "screen_picture/1000000"})
         if (!medians.has(name)) {
             std::printf("\n(no summary of the costs: %s was not run)\n", name);
-            return;
+            return false;
         }
     const auto& fill = medians.at("output_fill");
     const auto& fillFloor = medians.at("output_fill_baseline");
@@ -117,21 +119,21 @@ void printCosts(const MedianCollector& medians) {
                 "ratio", "goal");
     heading("against the least the toolkit contract needs (fgets, one entry a line, a key copy "
             "a command):");
-    row("output fill: time per line", fillTime,
-        fillBase.cpuNanoseconds / fillBase.counters.at("lines"), 1.2, readableDuration);
-    row("output fill: heap per line", fillHeap, fillBase.counters.at("heap_bytes_per_line"), 1.2,
-        bytes);
-    row("command window open, 1,000 lines: file part", openTime, listBase.cpuNanoseconds, 1.2,
-        readableDuration);
-    row("command window open, 1,000 lines: heap per line", openHeap,
-        listBase.counters.at("heap_bytes_per_line"), 1.2, bytes);
-    row("command window refresh, 1,000 lines", perRefresh,
-        refreshBase.cpuNanoseconds / refreshBase.counters.at("refreshes_per_round"), 1.2,
-        readableDuration);
+    bool met = row("output fill: time per line", fillTime,
+                   fillBase.cpuNanoseconds / fillBase.counters.at("lines"), 1.2, readableDuration);
+    met &= row("output fill: heap per line", fillHeap, fillBase.counters.at("heap_bytes_per_line"),
+               1.2, bytes);
+    met &= row("command window open, 1,000 lines: file part", openTime, listBase.cpuNanoseconds,
+               1.2, readableDuration);
+    met &= row("command window open, 1,000 lines: heap per line", openHeap,
+               listBase.counters.at("heap_bytes_per_line"), 1.2, bytes);
+    met &= row("command window refresh, 1,000 lines", perRefresh,
+               refreshBase.cpuNanoseconds / refreshBase.counters.at("refreshes_per_round"), 1.2,
+               readableDuration);
     heading("the stand-in toolkit's share (no box uses it):");
-    row("stand-in entry vs bare std::string: heap per entry",
-        entry.counters.at("heap_bytes_per_entry"), bare.counters.at("heap_bytes_per_entry"), 1.5,
-        bytes);
+    met &= row("stand-in entry vs bare std::string: heap per entry",
+               entry.counters.at("heap_bytes_per_entry"), bare.counters.at("heap_bytes_per_entry"),
+               1.5, bytes);
     rowWithoutGoal("stand-in entry vs bare std::string: time per entry",
                    entry.cpuNanoseconds / entry.counters.at("entries"),
                    bare.cpuNanoseconds / bare.counters.at("entries"), readableDuration, "none");
@@ -154,21 +156,23 @@ void printCosts(const MedianCollector& medians) {
                               (1000000 - 10);
     rowWithoutGoal("screen dump: time per entry (1,000,000 vs 10)", readableDuration(dumpGrowth),
                    "none: writes every entry");
-    row("screen picture: 1,000,000 entries vs 10",
-        medians.at("screen_picture/1000000").cpuNanoseconds,
-        medians.at("screen_picture/10").cpuNanoseconds, 1.2, readableDuration);
+    met &= row("screen picture: 1,000,000 entries vs 10",
+               medians.at("screen_picture/1000000").cpuNanoseconds,
+               medians.at("screen_picture/10").cpuNanoseconds, 1.2, readableDuration);
     std::printf("(output fill: the window and its baseline read %.0f of the file's %.0f lines, "
                 "stopping at the window's limit; the floor reads them all; times and heap are per "
                 "line read)\n",
                 fillLines, floorLines);
+    return met;
 }
 
 } // namespace
 
-void printSummary(const MedianCollector& medians, std::optional<long long> ppcPluginBytes) {
-    printCosts(medians);
+bool printSummary(const MedianCollector& medians, std::optional<long long> ppcPluginBytes) {
+    const bool met = printCosts(medians);
     if (ppcPluginBytes)
         std::printf("%-52s %12lld bytes\n", "ppc32 morvane.so.0, stripped", *ppcPluginBytes);
     else
         std::printf("%-52s %12s (not given)\n", "ppc32 morvane.so.0, stripped", "-");
+    return met;
 }

@@ -31,4 +31,5 @@ class MedianCollector : public benchmark::ConsoleReporter {
 };
 
 // Prints the summary; ppcPluginBytes is the stripped ppc32 plug-in's size when it was given.
-void printSummary(const MedianCollector& medians, std::optional<long long> ppcPluginBytes);
+// Returns whether every goal was measured and met.
+bool printSummary(const MedianCollector& medians, std::optional<long long> ppcPluginBytes);

@@ -41,13 +41,15 @@ enum ExitStatus {
     keysLeftOver = 5,
 };
 
-std::string pluginBesideHost() {
+// The file called name in the host program's own directory (the build's), or name itself
+// where that cannot be read.
+std::string besideHost(const std::string& name) {
     char path[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     if (length <= 0)
-        return "morvane.so.0";
+        return name;
     std::string self(path, static_cast<std::size_t>(length));
-    return self.substr(0, self.rfind('/') + 1) + "morvane.so.0";
+    return self.substr(0, self.rfind('/') + 1) + name;
 }
 
 bool openOutput(const std::string& path, AppendedFile& stream) {
@@ -123,8 +125,9 @@ struct Keys {
 
 // Chooses where the keys come from: the script of --keys; else, when standard input is a
 // terminal, the person at it, who sees the screen drawn there while what the host and the
-// commands write goes to a log in the sandbox; else key lines on standard input, each read
-// after the last screen is written to standard output. Returns done, or the exit status of a
+// commands write goes to a log in the sandbox, or without one beside the host program (in the
+// build, never in whatever directory it was started from); else key lines on standard input, each
+// read after the last screen is written to standard output. Returns done, or the exit status of a
 // mistake with error set.
 ExitStatus openKeys(const HostOptions& options, const Records& records, Keys& keys,
                     std::string& error) {
@@ -137,7 +140,8 @@ ExitStatus openKeys(const HostOptions& options, const Records& records, Keys& ke
         keys.script = std::make_unique<ScriptedKeys>(std::move(script.keys));
     } else if (isatty(STDIN_FILENO)) {
 #ifdef MORVANE_HOST_TERMINAL_AND_PICTURES
-        const std::string log = (options.root.empty() ? "." : options.root) + "/morvane.log";
+        const std::string log =
+            options.root.empty() ? besideHost("morvane.log") : options.root + "/morvane.log";
         keys.terminal = TerminalUi::open(log, error);
 #else
         error = "this host was built without the terminal screen (ncurses): give --keys, or "
@@ -213,7 +217,8 @@ int main(int argc, char** argv) {
         return failed;
     }
 
-    const std::string pluginPath = options->plugin.empty() ? pluginBesideHost() : options->plugin;
+    const std::string pluginPath =
+        options->plugin.empty() ? besideHost("morvane.so.0") : options->plugin;
     void* plugin = dlopen(pluginPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!plugin) {
         std::cerr << "morvane-host: cannot load " << pluginPath << ": " << dlerror() << '\n';

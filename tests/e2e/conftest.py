@@ -4,7 +4,6 @@ import os
 import re
 import shlex
 import shutil
-import stat
 import subprocess
 import tempfile
 from dataclasses import dataclass, field
@@ -12,8 +11,10 @@ from pathlib import Path
 
 import pytest
 
-HOST = Path(os.environ.get("MORVANE_HOST", "build/default/morvane-host")).resolve()
-PLUGIN = Path(os.environ.get("MORVANE_PLUGIN", "build/default/morvane.so.0")).resolve()
+# The default build's, where the environment names none (a run by hand).
+DEFAULT_BUILD = Path(__file__).resolve().parents[2] / "build/default"
+HOST = Path(os.environ.get("MORVANE_HOST", DEFAULT_BUILD / "morvane-host")).resolve()
+PLUGIN = Path(os.environ.get("MORVANE_PLUGIN", DEFAULT_BUILD / "morvane.so.0")).resolve()
 # A host built for another machine runs under this emulator, e.g. "qemu-ppc -L ROOT".
 HOST_EMULATOR = shlex.split(os.environ.get("MORVANE_HOST_EMULATOR", ""))
 # With MORVANE_E2E_KEEP_OUTPUTS=DIR, every dump and trace a host run writes is copied to
@@ -43,6 +44,12 @@ def lacking():
     return missing
 
 
+def pytest_addoption(parser):
+    parser.addoption("--accept-pictures", action="store_true",
+                     help="take each picture that differs from its reference in tests/golden, "
+                          "or has none, as the new reference (test_pictures.py)")
+
+
 def pytest_configure(config):
     config.addinivalue_line("markers", "needs(what): the case needs what some hosts cannot give "
                                        f"({', '.join([*BUILT_WITHOUT, *EMULATOR_LACKS])})")
@@ -57,25 +64,13 @@ def pytest_collection_modifyitems(config, items):
 
 
 def pytest_terminal_summary(terminalreporter):
-    """With MORVANE_E2E_SUMMARY, writes one line there: how many cases ran and how many were
-    left out, and why (MORVANE_E2E_LABEL says which host)."""
-    summary = os.environ.get("MORVANE_E2E_SUMMARY")
-    if not summary:
-        return
-    stats = terminalreporter.stats
-    passed, failed = len(stats.get("passed", [])), len(stats.get("failed", []))
-    reasons = {}
-    for report in stats.get("skipped", []):
-        reason = report.longrepr[2] if isinstance(report.longrepr, tuple) else str(report.longrepr)
-        reason = reason.removeprefix("Skipped: ")
-        reasons[reason] = reasons.get(reason, 0) + 1
-    left_out = "; ".join(f"{count} as {reason.removeprefix('left out: ')}"
-                         for reason, count in sorted(reasons.items()))
-    line = (f"{os.environ.get('MORVANE_E2E_LABEL', 'end-to-end')}: {passed + failed} cases run"
-            f"{f' ({failed} failed)' if failed else ''}, {sum(reasons.values())} left out"
-            f"{f' ({left_out})' if left_out else ''}")
-    Path(summary).parent.mkdir(parents=True, exist_ok=True)
-    Path(summary).write_text(line + "\n")
+    """With MORVANE_E2E_LABEL (where the suite runs on more than one host), the output ends with
+    the suite's label, under which make test's summary counts this module's cases."""
+    label = os.environ.get("MORVANE_E2E_LABEL")
+    if label:
+        terminalreporter.write_line(f"end-to-end suite: {label}")
+
+
 COMMAND_FILE = "var/kovrin/config/morvane.cfg"
 
 # An ordinary user to run the host as where permissions must hold. The host's user namespace
@@ -198,10 +193,11 @@ class Sandbox:
 
     def command(self, keys, *, fontsize=None, calls=None, user=None, staged=False):
         """The host's command line and the paths of its dump and trace. With keys None, the
-        host reads key lines from its standard input. With a user, or staged, the host, the
-        plug-in and the directory of the sandbox are bound into the staging directory, in a
-        mount namespace of the run's own, where the user reaches them and where the wrapper
-        may cover /tmp or /var (it runs there, as root or as a user namespace's root)."""
+        host reads key lines from its standard input. With a user, or staged, the host's
+        directory, the plug-in and the directory of the sandbox are bound into the staging
+        directory, in a mount namespace of the run's own, where the user reaches them and where
+        the wrapper may cover /tmp or /var (it runs there, as root or as a user namespace's
+        root)."""
         self.keep_outputs()
         self.runs += 1
         dump, trace = self.outputs()
@@ -210,9 +206,13 @@ class Sandbox:
         host, plugin, scratch = HOST, PLUGIN, self.root.parent
         staged = staged or user is not None
         if staged:
-            host, plugin, scratch = (self.staging.mount_point(name, path) for name, path in
-                                     (("host", host), ("plugin", plugin), ("scratch", scratch)))
-            binds = [(HOST, host), (PLUGIN, plugin), (self.root.parent, scratch)]
+            # The host's whole directory: a host of the era's build finds libsigc-1.2.so.5
+            # beside it.
+            programs, plugin, scratch = (
+                self.staging.mount_point(name, path) for name, path in
+                (("host-directory", HOST.parent), ("plugin", plugin), ("scratch", scratch)))
+            binds = [(HOST.parent, programs), (PLUGIN, plugin), (self.root.parent, scratch)]
+            host = programs / HOST.name
         root = scratch / self.root.name
         command = [str(host), "--root", str(root), "--dump", str(scratch / dump.name),
                    "--trace", str(scratch / trace.name)]
@@ -310,48 +310,3 @@ def any_shell_sandbox(request, sandbox, busybox_applets):
         sandbox.binds.append((busybox, "/bin/sh"))
         sandbox.env["PATH"] = f"{busybox_applets}:{os.environ['PATH']}"
     return sandbox
-
-
-# A passing test's directory goes as soon as the test ends, and a passing session's base
-# directory when the session ends; a failing test keeps its directory, and its report says
-# where.
-
-FAILED = pytest.StashKey[bool]()
-
-
-@pytest.hookimpl(hookwrapper=True)
-def pytest_runtest_makereport(item, call):
-    report = (yield).get_result()
-    if report.failed:
-        item.stash[FAILED] = True
-        kept = item.funcargs.get("tmp_path")
-        if kept is not None:
-            report.sections.append(("kept for a look", str(kept)))
-
-
-def remove_tree(path):
-    """Removes path, also the directories a test left without permissions."""
-    os.chmod(path, stat.S_IRWXU)
-    for directory, subdirectories, _ in os.walk(path):
-        for name in subdirectories:
-            child = os.path.join(directory, name)
-            if not os.path.islink(child):
-                os.chmod(child, stat.S_IRWXU)
-    shutil.rmtree(path)
-
-
-@pytest.fixture(autouse=True)
-def remove_the_directory_of_a_passing_test(request):
-    yield
-    directory = request.node.funcargs.get("tmp_path")
-    if directory is not None and not request.node.stash.get(FAILED, False):
-        remove_tree(directory)
-        for link in directory.parent.glob("*current"):  # pytest's link to the latest one
-            if link.is_symlink() and not link.exists():
-                link.unlink()
-
-
-def pytest_sessionfinish(session, exitstatus):
-    basetemp = session.config.option.basetemp
-    if exitstatus == pytest.ExitCode.OK and basetemp and os.path.exists(basetemp):
-        remove_tree(basetemp)

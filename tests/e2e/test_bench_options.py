@@ -8,7 +8,9 @@ from pathlib import Path
 
 import pytest
 
-BENCH = Path(os.environ.get("MORVANE_BENCH", "build/default/morvane-bench")).resolve()
+from conftest import DEFAULT_BUILD
+
+BENCH = Path(os.environ.get("MORVANE_BENCH", DEFAULT_BUILD / "morvane-bench")).resolve()
 USAGE = b"usage: morvane-bench "
 
 
@@ -78,3 +80,13 @@ def test_a_stripped_ppc_shared_object_is_sized(tmp_path):
     assert done.returncode == 0, done.stderr
     assert re.search(rb"^ppc32 morvane\.so\.0, stripped +52 bytes$", done.stdout, re.MULTILINE), \
         done.stdout
+
+
+def test_check_fails_a_run_that_left_a_goal_unmeasured(tmp_path):
+    """--check gives a script a status to act on: a run whose filter left the costs unmeasured
+    cannot say that their goals were met. Without it, the same run ends well."""
+    arguments = ["--benchmark_filter=no-such-benchmark", "sandbox"]
+    checked = bench(["--check"] + arguments, tmp_path)
+    assert checked.returncode == 3, checked.stderr
+    assert b"morvane-bench: --check: a goal was missed, or not measured\n" in checked.stderr
+    assert bench(arguments, tmp_path).returncode == 0

@@ -15,10 +15,10 @@ from pathlib import Path
 
 import pytest
 
-from conftest import UNPRIVILEGED_USER
+from conftest import DEFAULT_BUILD, UNPRIVILEGED_USER
 
-CHECK = Path(os.environ.get("MORVANE_CHECK", "build/default/morvane-check")).resolve()
-INSTALL_TEXT = Path(os.environ.get("MORVANE_INSTALL_TEXT", "build/default/INSTALL")).resolve()
+CHECK = Path(os.environ.get("MORVANE_CHECK", DEFAULT_BUILD / "morvane-check")).resolve()
+INSTALL_TEXT = Path(os.environ.get("MORVANE_INSTALL_TEXT", DEFAULT_BUILD / "INSTALL")).resolve()
 
 SHELL, TMP, GREP, PRINTF, MV, RM = ("/bin/sh", "/tmp writable", "grep -a -v -x -F -e",
                                      "printf '%s\\n'", "mv -f", "rm -f")
@@ -212,6 +212,13 @@ def with_another_name(sandbox):
     os.link(sandbox.command_file, sandbox.command_file.parent / "commands.backup")
 
 
+def closed_directory_said(user):
+    return {COMMAND_FILE: f"{user} cannot reach it: /var/kovrin/config cannot be entered (its "
+                          "mode or owner); the plug-in shows only \"not found\" then: let the "
+                          "host's user enter /var/kovrin/config (e.g. chmod 755 "
+                          "/var/kovrin/config), and run this check as that user"}
+
+
 def behind_a_closed_directory(sandbox):
     """The config directory is root's own, mode 700: the host's user cannot enter it."""
     config = sandbox.command_file.parent
@@ -224,7 +231,7 @@ class BoxState:
     content: bytes = b"uname -a\nls /\n"  # None: no command file
     linked: bool = False  # the command file is a link to REAL_COMMAND_FILE
     prepare: object = None  # a further step of the layout, given the sandbox
-    as_user: bool = False  # the check runs as the unprivileged user, the files stay root's
+    user: int = None  # the check runs as this user, the files stay root's; None: as root
     tmp_mode: str = "rw"
     mounts: tuple = ()
     fake_grep: str = None
@@ -247,6 +254,8 @@ def name_of(uid):
 
 
 USER = name_of(UNPRIVILEGED_USER)
+# A box's host may run as a user that has no name there.
+NAMELESS_USER = next(uid for uid in range(UNPRIVILEGED_USER + 1, 65534) if name_of(uid) == str(uid))
 TMP_FIX = "mount a writable tmpfs on /tmp (mount -t tmpfs tmpfs /tmp)"
 # The build machine's C library tells its version and is newer than the plug-in's floor, and
 # its C++ runtime has what the native plug-in needs.
@@ -258,14 +267,14 @@ BOX_STATES = {
         said={COMMAND_FILE: "missing; the plug-in only shows \"not found\" without it: "
                             "mkdir -p /var/kovrin/config && touch /var/kovrin/config/morvane.cfg"}),
     "command file behind a directory the user cannot enter": BoxState(
-        prepare=behind_a_closed_directory, as_user=True, problems={COMMAND_FILE},
-        unchecked=ABOUT_THE_COMMAND_FILE,
-        said={COMMAND_FILE: f"{USER} cannot reach it: /var/kovrin/config cannot "
-                            "be entered (its mode or owner); the plug-in shows only \"not found\" "
-                            "then: let the host's user enter /var/kovrin/config (e.g. chmod 755 "
-                            "/var/kovrin/config), and run this check as that user"}),
+        prepare=behind_a_closed_directory, user=UNPRIVILEGED_USER, problems={COMMAND_FILE},
+        unchecked=ABOUT_THE_COMMAND_FILE, said=closed_directory_said(USER)),
+    "command file behind a directory a user without a name cannot enter": BoxState(
+        prepare=behind_a_closed_directory, user=NAMELESS_USER, problems={COMMAND_FILE},
+        unchecked=ABOUT_THE_COMMAND_FILE, said=closed_directory_said(NAMELESS_USER)),
     "owner and mode the user cannot give": BoxState(
-        prepare=owned_by_root_with_the_users_group, as_user=True, problems={OWNER_AND_MODE},
+        prepare=owned_by_root_with_the_users_group, user=UNPRIVILEGED_USER,
+        problems={OWNER_AND_MODE},
         said={OWNER_AND_MODE: f"{USER} cannot give a new file in /var/kovrin/config "
                               f"the command file's owner and mode (0:{UNPRIVILEGED_USER}, mode "
                               "664); every delete fails, since the file that replaces it must "
@@ -319,7 +328,7 @@ def lay_out(sandbox, state):
     settings = dict(state.settings)
     if state.content is not None:
         sandbox.write_commands(state.content)
-    if state.as_user:
+    if state.user is not None:
         # The user reaches the check and its scratch files, and has a /tmp as on a box.
         sandbox.root.parent.chmod(0o755)
         (sandbox.root / "tmp").chmod(0o1777)
@@ -341,14 +350,14 @@ def lay_out(sandbox, state):
 
 @pytest.mark.parametrize("state", BOX_STATES.values(), ids=BOX_STATES.keys())
 def test_the_check_reports_each_missing_need_and_changes_nothing(sandbox, box_shell, state):
-    if state.as_user and os.geteuid() != 0:
+    if state.user is not None and os.geteuid() != 0:
         pytest.skip("files of root's beside the user's need root to lay out")
     settings = lay_out(sandbox, state)
     box_files_before = snapshot(sandbox.root / "var/kovrin")
 
     check = start_check(sandbox, box_shell, settings=settings, tmp_mode=state.tmp_mode,
                         mounts=state.mounts, fake_grep=state.fake_grep,
-                        user=UNPRIVILEGED_USER if state.as_user else None)
+                        user=state.user)
     output, errors = finish(check)
 
     lines = dict(line.split(": ", 1) for line in output.splitlines()[:-1])

@@ -1,8 +1,12 @@
 """Pictures of the screen (--screenshot) compared with reference images in tests/golden.
 
-A reference is never made here: a missing one fails. On a mismatch the failing test keeps the
-picture taken in its own directory and names it; to accept it, copy it over NAME.png."""
+A reference is never made unasked: a missing one fails. On a mismatch the failing test keeps the
+picture taken in its own directory and names it. To accept the pictures taken as the new
+references, run /usr/bin/python3 -B -m pytest tests/e2e/test_pictures.py --accept-pictures:
+each picture that differs from its reference, or has none, is copied over it, and its case is
+skipped with the reason "accepted as the new reference"."""
 
+import shutil
 import subprocess
 from pathlib import Path
 
@@ -43,7 +47,7 @@ def differing_pixels(actual, reference):
 
 
 @pytest.mark.parametrize("name", SCENES)
-def test_the_picture_matches_its_reference(sandbox, name):
+def test_the_picture_matches_its_reference(sandbox, name, request):
     commands, keys, fontsize, status = SCENES[name]
     sandbox.write_commands(commands)
     pictures = sandbox.root.parent / "pictures"
@@ -54,10 +58,16 @@ def test_the_picture_matches_its_reference(sandbox, name):
     taken = sorted(pictures.glob("screen-*.png"))[-1]
 
     reference = GOLDEN / f"{name}.png"
-    assert reference.exists(), f"no reference {reference}; the picture taken is {taken}"
     actual = Image.open(taken)
+    assert actual.size == (720, 576)
+    if request.config.getoption("--accept-pictures") and (
+            not reference.exists()
+            or differing_pixels(actual, Image.open(reference)) > DIFFERING_PIXELS_ALLOWED):
+        shutil.copyfile(taken, reference)
+        pytest.skip(f"accepted as the new reference: {reference}")
+    assert reference.exists(), f"no reference {reference}; the picture taken is {taken}"
     expected = Image.open(reference)
-    assert actual.size == expected.size == (720, 576)
+    assert expected.size == (720, 576)
     differing = differing_pixels(actual, expected)
     assert differing <= DIFFERING_PIXELS_ALLOWED, \
         f"{differing} pixels differ from {reference}; the picture taken is {taken}"

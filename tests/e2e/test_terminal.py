@@ -5,6 +5,7 @@ import array
 import fcntl
 import os
 import shlex
+import shutil
 import signal
 import subprocess
 import termios
@@ -90,8 +91,9 @@ def terminal(sandbox, tmp_path_factory):
     env.pop("TMUX", None)
     started = []
 
-    def start(columns=100, lines=30):
-        host = shlex.join([str(HOST), "--root", str(sandbox.root), str(PLUGIN)])
+    def start(columns=100, lines=30, command=None):
+        """command: how to start the host, if not in the sandbox."""
+        host = shlex.join(command or [str(HOST), "--root", str(sandbox.root), str(PLUGIN)])
         before, after, part = (shlex.quote(str(sandbox.root.parent / name))
                                for name in ("before", "after", "after.part"))
         # "after" appears whole, by a rename, so the test never reads it half written.
@@ -278,6 +280,46 @@ def test_the_end_of_the_plug_in_is_said_on_the_restored_terminal(sandbox, termin
     assert "host exited 0" in screen
     assert_restored(pane, sandbox)
     assert b"nosuchcommand-morvane" in log.read_bytes()  # the shell's complaint went there
+
+
+# Runs a command ($1...) from the directory $0 in a mount namespace of its own whose /tmp and
+# /var are empty but for a command file: what a host started without a sandbox writes there,
+# and what the plug-in reads, is not the machine's.
+OUT_OF_THE_MACHINE = """
+mount -t tmpfs tmpfs /tmp && mount -t tmpfs tmpfs /var || exit 125
+mkdir -p /var/kovrin/config && echo "(echo to-the-log >&2)" > /var/kovrin/config/morvane.cfg
+cd "$0" && exec "$@"
+"""
+
+
+def test_without_a_sandbox_the_log_is_beside_the_host_program(sandbox, terminal, staging):
+    """Without --root, what the commands write goes beside the host program (in its build),
+    never into the directory it was started from, such as a checkout's root. The host is a copy
+    in the staging directory, which the namespace's /tmp and /var do not cover, with the
+    libraries built beside it (an era host's libsigc-1.2.so.5), and loads the plug-in copied
+    beside it."""
+    place = staging.path / f"log-beside-the-host-{os.getpid()}"
+    programs, started_in = place / "bin", place / "started-in"
+    programs.mkdir(parents=True)
+    started_in.mkdir()
+    for program in [HOST, PLUGIN, *HOST.parent.glob("lib*.so*")]:
+        shutil.copy2(program, programs)
+    try:
+        pane = terminal(command=["unshare", "--mount",
+                                 *([] if os.geteuid() == 0 else ["--map-root-user"]),
+                                 "sh", "-c", OUT_OF_THE_MACHINE, str(started_in),
+                                 str(programs / "morvane-host")])
+        pane.wait_for("available", "(echo to-the-log")
+        pane.keys("F2")
+        pane.wait_for("Window(console)")
+        pane.keys("F1")
+        pane.wait_for("available", absent=["Window(console)"])
+        pane.keys("Escape")
+        assert "host exited 0" in pane.wait_for("host exited")
+        assert b"to-the-log\n" in (programs / "morvane.log").read_bytes()
+        assert list(started_in.iterdir()) == []
+    finally:
+        shutil.rmtree(place)
 
 
 def hint_line(*hints):

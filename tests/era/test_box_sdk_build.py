@@ -3,11 +3,11 @@ prints, against a box-style SDK folder whose toolkit headers take libsigc++ 1.2 
 includes 1.2's headers) and whose libsigc-1.2.so.5 is built for 32-bit PowerPC from 1.2's
 sources, at C++98, for either C++ string ABI, each in a build directory of its own. The build,
 its ctest and its install must pass, in a copy of the source tree so that no build directory of
-the checkout is touched. The libsigc++ names the built plug-in imports go to the stage's
-summary.
+the checkout is touched. The libsigc++ names the built plug-in imports go to make test's
+summary, under the stage's line.
 
 Environment: MORVANE_SIGC12_INCLUDE (the folder above sigc++/), MORVANE_SIGC12_PPC (the ppc32
-libsigc-1.2.so.5), MORVANE_ERA_DIR (where the SDK, the copy and the summary go)."""
+libsigc-1.2.so.5), MORVANE_ERA_DIR (where the SDK and the copy go)."""
 
 import os
 import re
@@ -95,7 +95,8 @@ def sigc_group(host_needs):
 
 
 @pytest.mark.parametrize("abi", ["cxx11", "old"])
-def test_readme_step_5_builds_checks_and_installs_against_the_era_sdk(sdk, source_copy, abi):
+def test_readme_step_5_builds_checks_and_installs_against_the_era_sdk(sdk, source_copy, abi,
+                                                                     stage_note):
     preset = "box" if abi == "cxx11" else "box-old-abi"
     commands = commands_for(abi, sdk)
     done = subprocess.run(["bash", "-e", "-c", commands], cwd=source_copy, capture_output=True,
@@ -112,8 +113,7 @@ def test_readme_step_5_builds_checks_and_installs_against_the_era_sdk(sdk, sourc
     names = sigc_group((build / "HOST-NEEDS").read_text())
     assert names and all(name.startswith(("SigC::", "typeinfo for SigC::", "vtable for SigC::"))
                          for name in names), names
-    (ERA_DIR / "stage-summary").mkdir(exist_ok=True)
-    (ERA_DIR / f"stage-summary/sigc-imports-{abi}.txt").write_text(
+    stage_note(
         f"box SDK build with libsigc++ 1.2, C++98, {'C++11' if abi == 'cxx11' else 'older'} "
         f"string ABI: installed; the plug-in imports {len(names)} libsigc++ names, all "
-        f"exported by libsigc-1.2.so.5: {', '.join(name.split('@')[0] for name in names)}\n")
+        f"exported by libsigc-1.2.so.5: {', '.join(name.split('@')[0] for name in names)}")

@@ -10,7 +10,8 @@ from pathlib import Path
 
 import pytest
 
-BUILD_DIR = Path(os.environ.get("MORVANE_BUILD_DIR", "build/default")).resolve()
+BUILD_DIR = Path(os.environ.get("MORVANE_BUILD_DIR",
+                             Path(__file__).resolve().parents[2] / "build/default")).resolve()
 PLUGIN_DIR = os.environ.get("MORVANE_PLUGIN_DIR", "lib/kovrin/plugins")
 
 INSTALLED = {"plug-in": ("morvane.so.0", b"\x7fELF"), "check": ("morvane-check", b"#!/bin/sh\n")}

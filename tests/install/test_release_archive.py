@@ -6,7 +6,8 @@ import subprocess
 import tarfile
 from pathlib import Path
 
-BUILD_DIR = Path(os.environ.get("MORVANE_BUILD_DIR", "build/default")).resolve()
+BUILD_DIR = Path(os.environ.get("MORVANE_BUILD_DIR",
+                             Path(__file__).resolve().parents[2] / "build/default")).resolve()
 PLUGIN_DIR = os.environ.get("MORVANE_PLUGIN_DIR", "lib/kovrin/plugins")
 SOURCE_DIR = Path(__file__).resolve().parents[2]
 
