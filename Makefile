@@ -11,7 +11,7 @@
 #                   when one before it failed, and the last lines say how each went
 #                   (scripts/test-summary, from build/STAGE/test-results.xml)
 #   make test-STAGE one stage, and its line
-#   make pictures   regenerates the README's pictures in docs/ from real runs
+#   make pictures   regenerates the pictures of the README and docs/ from real runs
 #   make clean      removes build/: every build, and what the tests and the demo left there
 #   make bench      the plug-in's costs against plain baselines (morvane-bench), for reading
 #   make ppc        the release for the box: the stripped plug-in and morvane-check installed
@@ -59,7 +59,7 @@ $(addprefix test-,$(STAGES)): test-%:
 	@scripts/bootstrap test
 	@status=0; $(call run_stage,$*) || status=1; scripts/test-summary $* || status=1; exit $$status
 
-# The README's pictures, from real runs of make run's host.
+# The pictures of the README and docs/, from real runs of make run's host.
 pictures:
 	@scripts/bootstrap test
 	@cmake --preset run > /dev/null

@@ -1,9 +1,9 @@
-"""README step 5, as a box owner with the era's SDK runs it: the command lines the README
-prints, against a box-style SDK folder whose toolkit headers take libsigc++ 1.2 (its sigc.h
-includes 1.2's headers) and whose libsigc-1.2.so.5 is built for 32-bit PowerPC from 1.2's
-sources, at C++98, for either C++ string ABI, each in a build directory of its own. The build,
-its ctest and its install must pass, in a copy of the source tree so that no build directory of
-the checkout is touched. The libsigc++ names the built plug-in imports go to make test's
+"""Step 5 of the box owner's guide (docs/box-owner.md), as a box owner with the era's SDK runs
+it: the command lines the guide prints, against a box-style SDK folder whose toolkit headers
+take libsigc++ 1.2 (its sigc.h includes 1.2's headers) and whose libsigc-1.2.so.5 is built for
+32-bit PowerPC from 1.2's sources, at C++98, for either C++ string ABI, each in a build
+directory of its own. The build, its ctest and its install must pass, in a copy of the source
+tree so that no build directory of the checkout is touched. The libsigc++ names the built plug-in imports go to make test's
 summary, under the stage's line.
 
 Environment: MORVANE_SIGC12_INCLUDE (the folder above sigc++/), MORVANE_SIGC12_PPC (the ppc32
@@ -23,7 +23,7 @@ ERA_DIR = Path(os.environ.get("MORVANE_ERA_DIR", SOURCE_DIR / "build/era")).reso
 SIGC12_INCLUDE = Path(os.environ.get("MORVANE_SIGC12_INCLUDE", "")).resolve()
 SIGC12_PPC = Path(os.environ.get("MORVANE_SIGC12_PPC", "")).resolve()
 
-# The README's placeholders, and what they are for this machine's Debian cross toolchain and the
+# The guide's placeholders, and what they are for this machine's Debian cross toolchain and the
 # SDK folder; the longest first, since one is the start of another.
 def placeholders(sdk):
     return [
@@ -36,23 +36,23 @@ def placeholders(sdk):
     ]
 
 
-def readme_step_5():
-    """The shell block of the README's step 5, and the text around it."""
-    readme = (SOURCE_DIR / "README.md").read_text()
-    step = readme[readme.index("\n5. "):]
-    step = step[:step.index("\nmorvane is free software")]
+def guide_step_5():
+    """The shell block of the guide's step 5, and the text around it, up to the next heading."""
+    guide = (SOURCE_DIR / "docs/box-owner.md").read_text(encoding="utf-8")
+    step = guide[guide.index("\n5. "):]
+    step = step[:step.index("\n#")]
     block = re.search(r"```sh\n(.*?)```", step, re.DOTALL)
-    assert block, "README step 5 holds no sh block"
+    assert block, "step 5 of docs/box-owner.md holds no sh block"
     lines = [line.strip() for line in block.group(1).splitlines()]
     return "\n".join(lines), step
 
 
 def commands_for(abi, sdk):
     """The step's command lines with the SDK's places, for the C++11 string ABI or, as the
-    README says, with box-old-abi in place of box for the older one."""
-    commands, text = readme_step_5()
+    guide says, with box-old-abi in place of box for the older one."""
+    commands, text = guide_step_5()
     for placeholder, value in placeholders(sdk):
-        assert placeholder in commands, f"README step 5 no longer holds {placeholder}"
+        assert placeholder in commands, f"the guide's step 5 no longer holds {placeholder}"
         commands = commands.replace(placeholder, shlex.quote(str(value)))
     if abi == "old":
         assert "`box-old-abi` in place of `box`" in " ".join(text.split())
@@ -95,7 +95,7 @@ def sigc_group(host_needs):
 
 
 @pytest.mark.parametrize("abi", ["cxx11", "old"])
-def test_readme_step_5_builds_checks_and_installs_against_the_era_sdk(sdk, source_copy, abi,
+def test_guide_step_5_builds_checks_and_installs_against_the_era_sdk(sdk, source_copy, abi,
                                                                      stage_note):
     preset = "box" if abi == "cxx11" else "box-old-abi"
     commands = commands_for(abi, sdk)
