@@ -1,6 +1,7 @@
 #include "shell.h"
 
 #include <cstdio>
+#include <string>
 
 #include <eskin.h>
 
@@ -88,7 +89,12 @@ void shell::listfeld() {
         return;
     eListBoxEntryText* first = 0;
     CommandListReader reader(file, commandListByteLimit, commandListLineLimit);
-    while (reader.next(linetext)) {
+    // Each line is read into this call's own buffer first: the line that passes the limit is
+    // read up to a MiB before the limit shows, and linetext, which lives as long as the window,
+    // would keep that room.
+    std::string linebuf;
+    while (reader.next(linebuf)) {
+        linetext = linebuf;
         eListBoxEntryText* entry =
             new eListBoxEntryText(commandlist->getList(), linetext, keycopies.add(linetext));
         if (!first)

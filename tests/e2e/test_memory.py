@@ -59,9 +59,12 @@ def test_run_save_and_delete_are_clean_under_valgrind(sandbox):
     assert boxes(run.screens) == [SAVED, DELETED]
 
 
-# The list keeps at most 1 MiB of the command file's text, once as each entry's text and once as
-# its key, with at most 1000 entries: a long file costs no more than this at the first screen.
-LIST_HEAP_BOUND = 4 << 20
+# What the first screen may hold for a command file beyond what it holds for an empty one: each
+# shown line's text twice (the entry's text and its key), room for each entry, and some slack for
+# the allocator. A line past the list's limits, read up to a MiB before the limit shows, is not
+# kept.
+ENTRY_ROOM = 256
+SLACK = 64 << 10
 
 
 def heap_at_first_screen(sandbox):
@@ -90,11 +93,14 @@ def test_a_long_command_file_opens_in_bounded_memory(sandbox, kind):
     empty, _ = heap_at_first_screen(sandbox)
     write_long_file(sandbox.command_file, kind)
     heap, run = heap_at_first_screen(sandbox)
-    grown = heap - empty
-    assert grown <= LIST_HEAP_BOUND, f"the first screen took {grown} bytes more than for no lines"
     shown, current = listed(run.screens[0])
     assert shown[-1] == LIST_CUT_NOTICE and current == 0
     assert len(shown) <= 1001
+    text = sum(len(line) for line, _ in shown[:-1])
+    bound = 2 * text + ENTRY_ROOM * len(shown) + SLACK
+    grown = heap - empty
+    assert grown <= bound, f"the first screen took {grown} bytes more than for no lines, " \
+                           f"for {len(shown)} entries of {text} bytes of text"
 
 
 def test_save_and_delete_act_on_the_whole_of_a_long_file(sandbox):
