@@ -1,7 +1,6 @@
 #include "shell.h"
 
 #include <cstdio>
-#include <string>
 
 #include <eskin.h>
 
@@ -89,12 +88,7 @@ void shell::listfeld() {
         return;
     eListBoxEntryText* first = 0;
     CommandListReader reader(file, commandListByteLimit, commandListLineLimit);
-    // Each line is read into this call's own buffer first: the line that passes the limit is
-    // read up to a MiB before the limit shows, and linetext, which lives as long as the window,
-    // would keep that room.
-    std::string linebuf;
-    while (reader.next(linebuf)) {
-        linetext = linebuf;
+    while (reader.next(linetext)) {
         eListBoxEntryText* entry =
             new eListBoxEntryText(commandlist->getList(), linetext, keycopies.add(linetext));
         if (!first)
@@ -108,6 +102,9 @@ void shell::listfeld() {
             first = notice;
     }
     std::fclose(file);
+    // The line that passed a limit was read up to a MiB before the limit showed. linetext lives
+    // as long as the window, and emptying a string keeps its room: a swap gives the room back.
+    eString().swap(linetext);
     if (first)
         commandlist->setCurrent(first, false);
 }
