@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // Reads content; nullptr when it cannot be opened. The returned file must be closed with
 // std::fclose, and the buffer must outlive it.
@@ -21,4 +22,24 @@ template <class Reading> auto withFile(std::string content, Reading reading) {
     const auto result = reading(file);
     std::fclose(file);
     return result;
+}
+
+// What one of the plug-in's readers (next into a string until false, then wasCut) gives for
+// content, with its two limits: every string in order, and whether it stopped at a limit.
+struct ReadAll {
+    std::vector<std::string> items;
+    bool cut;
+};
+
+template <class Reader>
+ReadAll readAllWith(const std::string& content, std::size_t limit, std::size_t lineLimit) {
+    return withFile(content, [&](std::FILE* file) {
+        Reader reader(file, limit, lineLimit);
+        ReadAll read{{}, false};
+        std::string item;
+        while (reader.next(item))
+            read.items.push_back(item);
+        read.cut = reader.wasCut();
+        return read;
+    });
 }

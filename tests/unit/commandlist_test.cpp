@@ -14,29 +14,11 @@ namespace {
 
 using Commands = std::vector<std::string>;
 
-struct Listed {
-    Commands commands;
-    bool cut;
-};
-
 constexpr std::size_t noLimit = std::numeric_limits<std::size_t>::max();
 
-Listed readAll(const std::string& content, std::size_t maxBytes = noLimit,
-               std::size_t maxLines = noLimit) {
-    Listed listed{{}, false};
-    std::string buffer = content;
-    std::FILE* file = openMemory(buffer);
-    if (!file) {
-        ADD_FAILURE() << "cannot open the test content";
-        return listed;
-    }
-    CommandListReader reader(file, maxBytes, maxLines);
-    std::string command;
-    while (reader.next(command))
-        listed.commands.push_back(command);
-    listed.cut = reader.wasCut();
-    std::fclose(file);
-    return listed;
+ReadAll readAll(const std::string& content, std::size_t maxBytes = noLimit,
+                std::size_t maxLines = noLimit) {
+    return readAllWith<CommandListReader>(content, maxBytes, maxLines);
 }
 
 } // namespace
@@ -64,8 +46,8 @@ TEST(CommandListReader, SplitsOnlyAtLineFeeds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Listed listed = readAll(c.content);
-        EXPECT_EQ(listed.commands, c.expected);
+        const ReadAll listed = readAll(c.content);
+        EXPECT_EQ(listed.items, c.expected);
         EXPECT_FALSE(listed.cut);
     }
 }
@@ -118,8 +100,8 @@ TEST(CommandListReader, StopsBeforeTheLineThatWouldPassALimit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Listed listed = readAll(c.content, c.maxBytes, c.maxLines);
-        EXPECT_EQ(listed.commands, c.expected);
+        const ReadAll listed = readAll(c.content, c.maxBytes, c.maxLines);
+        EXPECT_EQ(listed.items, c.expected);
         EXPECT_EQ(listed.cut, c.cut);
     }
 }

@@ -17,26 +17,8 @@
 
 namespace {
 
-struct Read {
-    std::vector<std::string> chunks;
-    bool cut;
-};
-
-Read readAll(const std::string& content, std::size_t textLimit, std::size_t lineLimit) {
-    std::string buffer = content;
-    std::FILE* file = openMemory(buffer);
-    Read read{{}, false};
-    if (!file) {
-        ADD_FAILURE() << "cannot open the test content";
-        return read;
-    }
-    OutputReader reader(file, textLimit, lineLimit);
-    std::string chunk;
-    while (reader.next(chunk))
-        read.chunks.emplace_back(chunk);
-    read.cut = reader.wasCut();
-    std::fclose(file);
-    return read;
+ReadAll readAll(const std::string& content, std::size_t textLimit, std::size_t lineLimit) {
+    return readAllWith<OutputReader>(content, textLimit, lineLimit);
 }
 
 using Chunks = std::vector<std::string>;
@@ -95,8 +77,8 @@ TEST(OutputReader, ChunksKeepTheirLineEndsAndStopAtTheLimits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Read read = readAll(c.content, c.textLimit, c.lineLimit);
-        EXPECT_EQ(read.chunks, c.chunks);
+        const ReadAll read = readAll(c.content, c.textLimit, c.lineLimit);
+        EXPECT_EQ(read.items, c.chunks);
         EXPECT_EQ(read.cut, c.cut);
     }
 }
