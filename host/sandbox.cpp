@@ -470,9 +470,8 @@ WorkingDirectory takeWorkingDirectory() {
 // mount is one of the machine's, which must be read-only like the rest even where no path
 // reaches it any more; where it cannot be reached to be made so, the host does not go on.
 std::string holdTheWorkingDirectory(const WorkingDirectory& started) {
-    struct stat there, here;
-    if (!started.path.empty() && stat(started.path.c_str(), &there) == 0 && stat(".", &here) == 0 &&
-        there.st_dev == here.st_dev && there.st_ino == here.st_ino) {
+    struct stat here;
+    if (stat(".", &here) == 0 && isStill(started.path, here)) {
         if (chdir(started.path.c_str()) != 0)
             return failure("cannot enter the working directory " + started.path + " again");
         return {};

@@ -67,8 +67,7 @@ struct Widget {
     Rect rect;        // on the screen
     std::string text; // as the widget holds it; a combo box's is its current entry's
     bool decorated = false;
-    bool focused = false;   // its parent's focus
-    bool focusable = false; // up and down step the focus to it
+    bool focused = false; // its parent's focus
     int windowState = 0;
     // A button's colour key and the picture drawn for it, as names.
     std::string shortcut;

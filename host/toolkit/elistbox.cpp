@@ -18,7 +18,7 @@ namespace {
 using State = ListBoxState;
 
 // Up and down move the current entry until it reaches an end; there they do nothing here,
-// and a window movesCurrent its focus on.
+// and a window moves its focus on.
 bool movesCurrent(const State& list, eKeyCode key) {
     return list.canMove(key == eKeyCode::up ? -1 : +1);
 }

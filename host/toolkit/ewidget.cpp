@@ -119,7 +119,6 @@ void WidgetState::describeTree(std::vector<render::Widget>& widgets, int depth,
     model.text = widget_.getText();
     model.decorated = decorated_;
     model.focused = parent_ && of(*parent_).focus_ == &widget_;
-    model.focusable = takesFocus();
     kind().describe(model, lists);
     widgets.push_back(std::move(model));
     for (const eWidget* child : children_)
