@@ -9,6 +9,8 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "appendedfile.h"
 #include "calltrace.h"
@@ -287,5 +289,15 @@ int main(int argc, char** argv) {
     }
     if (status == done && records.screenshotFailed)
         status = failed;
+    // A record that a full disk cut short must not pass for a whole one.
+    const std::pair<AppendedFile*, const std::string*> outputs[] = {
+        {&records.dump, &options->dumpFile},
+        {&records.trace, &options->traceFile},
+        {&records.heap, &options->heapFile}};
+    for (const auto& [record, path] : outputs)
+        if (record->is_open() && !record->flush().good()) {
+            std::cerr << "morvane-host: cannot write all of " << *path << '\n';
+            status = failed;
+        }
     return status;
 }

@@ -162,3 +162,16 @@ def test_the_host_reports_a_script_that_does_not_fit(sandbox, keys, status, mess
     run = sandbox.run(keys)
     assert run.status == status
     assert message in run.stderr
+
+
+@pytest.mark.parametrize("option", ["--heap", "--trace"])
+def test_a_record_the_disk_cannot_take_whole_fails_the_run(sandbox, option):
+    """A full disk under a record (here /dev/full, which takes no byte) must not leave a record
+    cut short behind a run that reports success."""
+    sandbox.write_commands(b"ls\n")
+    sandbox.options = [option, "/dev/full"]
+    run = sandbox.run("exit")
+    assert run.status == 1, run.stderr
+    assert b"cannot write all of /dev/full" in run.stderr
+    sandbox.options = []
+    assert sandbox.run("exit").status == DONE
