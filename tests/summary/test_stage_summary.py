@@ -75,14 +75,24 @@ STAGES = {
     "a stage that skipped itself": (
         [("era_skipped", "notrun", "skipped: no libsigc++ 1.2 sources\n")],
         ["make test, stage s:           skipped  no libsigc++ 1.2 sources"]),
+    "a test that ctest did not start": (
+        [("A.Passes", "run", GTEST_PASSED),
+         ("era_ppc_e2e.run", "notrun", "", "Fixture dependency failed")],
+        ["make test, stage s:           FAILED   (1 passed, 1 failed, 0 skipped)",
+         "    failed: era_ppc_e2e.run: not run: Fixture dependency failed"]),
     "no tests": ([], ["make test, stage s:           FAILED   no tests ran"]),
 }
 
 
 def junit(tests):
-    cases = "".join(f'<testcase name="{name}" status="{status}">'
-                    f"<system-out>{escape(output)}</system-out></testcase>"
-                    for name, status, output in tests)
+    """tests as (name, status, output), or with why ctest did not run it; a test that is not
+    run otherwise skipped itself, as ctest's JUnit file says."""
+    cases = ""
+    for name, status, output, *why in tests:
+        why = why[0] if why else "SKIP_REGULAR_EXPRESSION_MATCHED"
+        skipped = f'<skipped message="{escape(why)}"/>' if status == "notrun" else ""
+        cases += (f'<testcase name="{name}" status="{status}">{skipped}'
+                  f"<system-out>{escape(output)}</system-out></testcase>")
     return f'<?xml version="1.0"?><testsuite tests="{len(tests)}">{cases}</testsuite>'
 
 
@@ -100,3 +110,15 @@ def test_a_stage_without_test_results_failed_before_its_tests(tmp_path, monkeypa
     assert summary.summary("s") == (
         ["make test, stage s:           FAILED   in its configure or build, before any test"],
         False)
+
+
+@pytest.mark.parametrize("content", ["", '<?xml version="1.0"?><testsuite><testcase name="a"'],
+                         ids=["empty", "cut short"])
+def test_a_stage_whose_test_results_cannot_be_read_failed(tmp_path, monkeypatch, content):
+    (tmp_path / "s").mkdir()
+    (tmp_path / "s/test-results.xml").write_text(content)
+    monkeypatch.setattr(summary, "BUILD", tmp_path)
+    lines, passed = summary.summary("s")
+    assert not passed
+    assert lines[0].startswith("make test, stage s:           FAILED   its test results cannot "
+                               "be read: ")
