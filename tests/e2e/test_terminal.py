@@ -8,6 +8,7 @@ import shlex
 import shutil
 import signal
 import subprocess
+import tempfile
 import termios
 import time
 from pathlib import Path
@@ -83,10 +84,11 @@ class Pane:
 
 
 @pytest.fixture
-def terminal(sandbox, tmp_path_factory):
+def terminal(sandbox):
     """Starts the host on a 100x30 tmux pane of a tmux server of its own, whose socket lies in
-    a short directory of the test's own (a socket path has a short length limit)."""
-    base = tmp_path_factory.mktemp("tmux")
+    a directory of the test's own in the staging directory: a socket's path may be at most 107
+    bytes, which a directory below a long checkout path would pass."""
+    base = Path(tempfile.mkdtemp(prefix="tmux-", dir=sandbox.staging.path))
     env = {**os.environ, "TMUX_TMPDIR": str(base), "TERM": "xterm", "LC_ALL": "C.UTF-8"}
     env.pop("TMUX", None)
     started = []
@@ -110,6 +112,7 @@ def terminal(sandbox, tmp_path_factory):
     for pane in started:
         subprocess.run(["tmux", "-S", str(pane.socket), "kill-server"], env=env,
                        capture_output=True, timeout=PATIENCE)
+    shutil.rmtree(base, ignore_errors=True)
 
 
 def close_output_and_quit(pane, sandbox):
