@@ -116,6 +116,8 @@ inline int asUnprivilegedUser(const std::string& root,
     if (geteuid() != 0)
         return operation(root);
     const pid_t child = fork();
+    if (child < 0)
+        return -1;
     if (child == 0) {
         const char* const reachable = "/tmp";
         if (unshare(CLONE_NEWNS) != 0 ||
@@ -127,6 +129,7 @@ inline int asUnprivilegedUser(const std::string& root,
         _exit(operation(reachable));
     }
     int status = 0;
-    waitpid(child, &status, 0);
+    if (waitpid(child, &status, 0) != child)
+        return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

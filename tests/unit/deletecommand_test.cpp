@@ -20,6 +20,7 @@
 #include "memoryfile.h"
 #include "minibox.h"
 #include "savecommand.h"
+#include "shellwords.h"
 
 namespace {
 
@@ -318,8 +319,8 @@ TEST(DeleteCommand, GivesWayToAnotherWriter) {
         const MiniBox box;
         ASSERT_EQ(mkdir(box.at("bin").c_str(), 0755), 0);
         const std::string fake = box.at("bin/") + utility;
-        std::ofstream(fake) << "#!/bin/sh\necho other >> '" << box.commandFile() << "'\nexec /bin/"
-                            << utility << " \"$@\"\n";
+        std::ofstream(fake) << "#!/bin/sh\necho other >> " << quoteForShell(box.commandFile())
+                            << "\nexec /bin/" << utility << " \"$@\"\n";
         ASSERT_EQ(chmod(fake.c_str(), 0755), 0);
         const std::string path = std::getenv("PATH");
         setenv("PATH", (box.at("bin") + ":" + path).c_str(), 1);

@@ -169,19 +169,28 @@ TEST(CommandWindow, AnEmptySaveReadsTheFileAgain) {
 }
 
 // The actions copy the text they act on: a NUL in a typed text cannot be cut off as a command
-// line would, so that only what stands before it runs or is saved.
+// line would, so that only what stands before it runs or is saved. The same keys with the text
+// before the NUL alone show that they reach the action.
 TEST(CommandWindow, ATypedTextWithANulIsNeitherRunNorSaved) {
     const MiniBox box;
     const std::string marker = box.at("typed-text-ran");
-    const std::string typed = "touch " + quoteForShell(marker) + '\0' + " and more";
+    const std::string command = "touch " + quoteForShell(marker);
+    const std::string withNul = command + '\0' + " and more";
     const eRCKey down{eKeyCode::down, {}}, ok{eKeyCode::ok, {}}, exit{eKeyCode::exit, {}};
+    const eRCKey green{eKeyCode::green, {}}, red{eKeyCode::red, {}};
+    // To the save button, then ok; the trial run's box, then exit.
+    const std::vector<eRCKey> save = {down, down, down, ok, ok, exit};
     const struct {
         const char* name;
+        std::string typed;
         std::vector<eRCKey> keys;
+        bool runs;
+        bool saves;
     } cases[] = {
-        {"run", {{eKeyCode::green, {}}, exit}},
-        // To the save button, then ok; the failed trial run's box, then exit.
-        {"save", {down, down, down, ok, ok, exit}},
+        {"run, with the NUL", withNul, {green, exit}, false, false},
+        {"run, without it", command, {green, red, exit}, true, false},
+        {"save, with the NUL", withNul, save, false, false},
+        {"save, without it", command, save, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,10 +199,10 @@ TEST(CommandWindow, ATypedTextWithANulIsNeitherRunNorSaved) {
         shell window(box.paths());
         const std::vector<eTextInputField*> fields = childrenOf<eTextInputField>(window);
         ASSERT_EQ(fields.size(), 1u);
-        fields[0]->setText(typed);
+        fields[0]->setText(c.typed);
         press(window, c.keys);
-        EXPECT_NE(access(marker.c_str(), F_OK), 0) << "the text before the NUL ran";
-        EXPECT_EQ(box.read("config/morvane.cfg"), "ls\n");
+        EXPECT_EQ(access(marker.c_str(), F_OK) == 0, c.runs);
+        EXPECT_EQ(box.read("config/morvane.cfg"), c.saves ? "ls\n" + command + "\n" : "ls\n");
     }
 }
 
