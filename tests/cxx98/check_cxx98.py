@@ -28,9 +28,10 @@ def main():
             # A header on its own: it must bring everything it uses with it.
             unit = f'#include "{source}"\n'
             done = subprocess.run(command + ["-x", "c++", "-"], input=unit, text=True,
-                                  capture_output=True)
+                                  capture_output=True, timeout=300)
         else:
-            done = subprocess.run(command + [str(source)], text=True, capture_output=True)
+            done = subprocess.run(command + [str(source)], text=True, capture_output=True,
+                                  timeout=300)
         if done.returncode != 0:
             failed += 1
             complaints = "\n".join(done.stderr.splitlines()[:20])

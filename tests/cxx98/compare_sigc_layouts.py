@@ -52,7 +52,7 @@ def main():
     parser.add_argument("--sigc12", metavar="DIR")
     args = parser.parse_args()
     libsigc3 = subprocess.run([args.libsigc3, "--cflags-only-I", "sigc++-3.0"], check=True,
-                              capture_output=True, text=True).stdout.split()
+                              capture_output=True, text=True, timeout=60).stdout.split()
     include = f"-I{SOURCE_DIR / 'host/include'}"
     builds = {
         "libsigc++ 3 layer, C++17": ("c++17", [include, *libsigc3]),
@@ -61,7 +61,8 @@ def main():
     if args.sigc12:
         builds["libsigc++ 1.2's headers, C++98"] = (
             "c++98", ["-DMORVANE_SIGC_1_2", include, f"-I{args.sigc12}"])
-    with tempfile.TemporaryDirectory() as scratch:
+    # In the directory ctest starts it in, the build tree: a test leaves the machine's /tmp alone.
+    with tempfile.TemporaryDirectory(prefix="sigc-layouts-", dir=Path.cwd()) as scratch:
         dumps = {name: class_dump(args.compiler, standard, flags, Path(scratch))
                  for name, (standard, flags) in builds.items()}
     reference = next(iter(builds)) if not args.sigc12 else list(builds)[-1]

@@ -149,11 +149,6 @@ class Run:
         parts = re.split(r"^=== screen \d+: .*\n", self.dump, flags=re.MULTILINE)
         return [part.splitlines() for part in parts[1:]]
 
-    @property
-    def waiting(self):
-        """The title of the window that waited, for each screen."""
-        return re.findall(r"^=== screen \d+: (\".*\") waits for a key$", self.dump, re.MULTILINE)
-
 
 @dataclass
 class Sandbox:

@@ -55,7 +55,8 @@ def allowed_imports(path=IMPORTS_LIST):
 
 
 def run(*command):
-    return subprocess.run(command, check=True, capture_output=True, text=True).stdout
+    return subprocess.run(command, check=True, capture_output=True, text=True,
+                          timeout=120).stdout
 
 
 def header_field(header, name):

@@ -3,8 +3,8 @@ it: the command lines the guide prints, against a box-style SDK folder whose too
 take libsigc++ 1.2 (its sigc.h includes 1.2's headers) and whose libsigc-1.2.so.5 is built for
 32-bit PowerPC from 1.2's sources, at C++98, for either C++ string ABI, each in a build
 directory of its own. The build, its ctest and its install must pass, in a copy of the source
-tree so that no build directory of the checkout is touched. The libsigc++ names the built plug-in imports go to make test's
-summary, under the stage's line.
+tree so that no build directory of the checkout is touched. The libsigc++ names the built
+plug-in imports go to make test's summary, under the stage's line.
 
 Environment: MORVANE_SIGC12_INCLUDE (the folder above sigc++/), MORVANE_SIGC12_PPC (the ppc32
 libsigc-1.2.so.5), MORVANE_ERA_DIR (where the SDK and the copy go)."""

@@ -90,7 +90,7 @@ def test_an_install_refuses_a_loop_of_links_and_says_why(tmp_path):
     (root / FIRST).symlink_to(FIRST)
 
     done = subprocess.run(["cmake", "--install", str(BUILD_DIR), "--prefix", str(root)],
-                          capture_output=True, text=True)
+                          capture_output=True, text=True, timeout=120)
 
     assert done.returncode != 0
     assert "more than 40 steps" in done.stderr

@@ -14,7 +14,7 @@ SOURCE_DIR = Path(__file__).resolve().parents[2]
 
 def test_the_archive_holds_the_plugin_its_check_and_texts_below_one_top_directory(tmp_path):
     subprocess.run(["cpack", "--config", str(BUILD_DIR / "CPackConfig.cmake"), "-B",
-                    str(tmp_path)], check=True, capture_output=True)
+                    str(tmp_path)], check=True, capture_output=True, timeout=120)
     [archive] = tmp_path.glob("*.tar.gz")
 
     with tarfile.open(archive) as packed:
@@ -33,5 +33,5 @@ def test_the_archive_holds_the_plugin_its_check_and_texts_below_one_top_director
     stripped = tmp_path / "stripped"
     stripped.write_bytes(files[f"{top}/{PLUGIN_DIR}/morvane.so.0"])
     sections = subprocess.run(["readelf", "--section-headers", "--wide", str(stripped)],
-                              check=True, capture_output=True, text=True).stdout
+                              check=True, capture_output=True, text=True, timeout=60).stdout
     assert " .dynsym " in sections and " .symtab " not in sections

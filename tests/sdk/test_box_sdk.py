@@ -14,10 +14,10 @@ SOURCE_DIR = Path(__file__).resolve().parents[2]
 # The build machine's libsigc++, which the stand-in's headers go with.
 BUILD_MACHINE_SIGC = [flag.removeprefix("-I") for flag in subprocess.run(
     ["pkg-config", "--cflags-only-I", "sigc++-3.0"], capture_output=True, text=True,
-    check=True).stdout.split()]
+    check=True, timeout=60).stdout.split()]
 BUILD_MACHINE_SIGC_LIBRARY = subprocess.run(
     ["pkg-config", "--variable=libdir", "sigc++-3.0"], capture_output=True, text=True,
-    check=True).stdout.strip() + "/libsigc-3.0.so"
+    check=True, timeout=60).stdout.strip() + "/libsigc-3.0.so"
 # The sources that include the toolkit headers, and with them libsigc++'s.
 TOOLKIT_USERS = {"shell.cpp", "console.cpp", "morvane.cpp"}
 
