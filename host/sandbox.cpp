@@ -498,10 +498,14 @@ std::string holdTheWorkingDirectory(const WorkingDirectory& started) {
 
 // The descriptors the host was started with, or opened without close-on-exec, must not reach
 // the commands: one open for writing would write past the sandbox. Standard input, output and
-// error stay theirs.
+// error stay theirs. Nor may a command of the same user reopen the host's own descriptors
+// through /proc/HOST/fd, as it could while the host is dumpable; a command's own program is
+// dumpable again from its start.
 std::string keepDescriptorsFromCommands() {
     if (close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
         return failure("cannot make the inherited descriptors close-on-exec");
+    if (prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0)
+        return failure("cannot keep the host's descriptors from its commands");
     return {};
 }
 

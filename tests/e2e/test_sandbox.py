@@ -73,6 +73,29 @@ def test_a_command_gets_no_descriptor_but_standard_input_output_and_error(sandbo
     assert run_listing(sandbox, OWN_DESCRIPTORS) == [b"0\n", b"1\n", b"2\n"]
 
 
+# Appends to every descriptor the host holds, reopened through /proc: the host is the parent of
+# the shell's parent (the child that waits for the command).
+THROUGH_THE_HOSTS_DESCRIPTORS = (
+    """host=$(cut -d' ' -f4 /proc/$PPID/stat); n=0; for fd in /proc/$host/fd/*; do """
+    """if echo X 2>/dev/null >> "$fd"; then n=$((n+1)); fi; done; echo written through $n""")
+
+
+@pytest.mark.needs("user namespaces")
+def test_a_command_cannot_reopen_the_hosts_descriptors(sandbox):
+    """The host's records (--dump, --trace, --heap) were opened before the sandbox, outside it:
+    a command of the same user must not reach them, or past the sandbox, through
+    /proc/HOST/fd. (Root may, as it may do anything.)"""
+    heap = sandbox.root.parent / "heap"
+    sandbox.write_commands(b"ls\n")
+    user = sandbox.unprivileged_owner()
+    # A run as another user reaches the files beside the sandbox through the staging directory.
+    sandbox.options += ["--heap", str(sandbox.staging.staged(heap, sandbox.root.parent)
+                                      if user is not None else heap)]
+    assert run_listing(sandbox, THROUGH_THE_HOSTS_DESCRIPTORS, user=user) == [
+        b"written through 0\n"]
+    assert b"X" not in heap.read_bytes()
+
+
 # Runs the host from a directory on a tmpfs over /tmp, in the mount namespace of a staged run,
 # where the host and the test's files are reached through the staging directory: the sandbox's
 # /tmp then covers that tmpfs, or (COVERED=yes) another tmpfs covers it before the host
