@@ -24,24 +24,25 @@ void reapEveryChildFromAHandler(int) {
 // A host's handler that is only told: the kernel has already reaped the child it names.
 void noteAChildEnded(int, siginfo_t*, void*) {}
 
-std::string install(void (*handler)(int), int flags = SA_RESTART) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    action.sa_flags = flags;
+std::string install(struct sigaction action) {
     sigemptyset(&action.sa_mask);
     if (sigaction(SIGCHLD, &action, nullptr) != 0)
         return std::string("cannot set the action for SIGCHLD: ") + std::strerror(errno);
     return {};
 }
 
+std::string install(void (*handler)(int), int flags = SA_RESTART) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    return install(action);
+}
+
 std::string installTold() {
     struct sigaction action {};
     action.sa_sigaction = noteAChildEnded;
     action.sa_flags = SA_SIGINFO | SA_NOCLDWAIT | SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    if (sigaction(SIGCHLD, &action, nullptr) != 0)
-        return std::string("cannot set the action for SIGCHLD: ") + std::strerror(errno);
-    return {};
+    return install(action);
 }
 
 sigset_t onlyChildSignals() {

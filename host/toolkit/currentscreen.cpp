@@ -14,7 +14,7 @@ render::Screen currentScreen(render::Lists lists) {
     // The keys go to the top window; exit from the outermost loop ends the plug-in.
     if (!shown.empty()) {
         WidgetState::of(*shown.back()).kind().addKeyHints(screen.hints);
-        screen.hints.exitQuits = ModalLoop::running() <= 1;
+        screen.hints.exitQuits = ModalLoop::endingOneEndsAll();
     }
     return screen;
 }

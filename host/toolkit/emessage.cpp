@@ -57,7 +57,7 @@ void cancelTheBox(Private& box, const eRCKey&) {
 }
 // Closing the outermost loop's box ends the plug-in.
 std::string closeTheBox(const Private&, eKeyCode) {
-    return ModalLoop::running() <= 1 ? "close the box and quit" : "close the box";
+    return ModalLoop::endingOneEndsAll() ? "close the box and quit" : "close the box";
 }
 
 const KeyRule<Private> boxKeys[] = {

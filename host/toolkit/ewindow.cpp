@@ -49,7 +49,7 @@ void closeTheWindow(Private& window, const eRCKey&) {
 }
 // Exit from the outermost loop ends the plug-in.
 std::string quitOrClose(const Private&, eKeyCode) {
-    return ModalLoop::running() <= 1 ? "quit" : "close";
+    return ModalLoop::endingOneEndsAll() ? "quit" : "close";
 }
 
 int direction(eKeyCode key) {

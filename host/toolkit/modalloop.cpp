@@ -35,9 +35,6 @@ void ModalLoop::finish(const eWidget& window, int result) {
         }
 }
 
-int ModalLoop::running() {
-    int count = 0;
-    for (const ModalLoop* loop = innermost; loop; loop = loop->enclosing_)
-        ++count;
-    return count;
+bool ModalLoop::endingOneEndsAll() {
+    return !innermost || !innermost->enclosing_;
 }

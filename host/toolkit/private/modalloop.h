@@ -27,8 +27,9 @@ class ModalLoop {
     // loop ends when the handler returns.
     static void finish(const eWidget& window, int result);
 
-    // How many loops run now, one inside the other: 1 while only the outermost one does.
-    static int running();
+    // Whether at most one loop runs now: ending it ends the last wait for a key, so closing its
+    // window quits.
+    static bool endingOneEndsAll();
 
   private:
     const eWidget& window_;
