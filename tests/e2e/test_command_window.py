@@ -175,3 +175,17 @@ def test_a_record_the_disk_cannot_take_whole_fails_the_run(sandbox, option):
     assert b"cannot write all of /dev/full" in run.stderr
     sandbox.options = []
     assert sandbox.run("exit").status == DONE
+
+
+@pytest.mark.parametrize("options, message", [
+    (["--child-signals", "bogus"], b"--child-signals needs ignore, reap"),
+    (["--tmpfs", "/tmp/x:abc"], b"--tmpfs needs DST:SIZE with a size above zero"),
+    (["--bind", "nocolon"], b"--bind needs SRC:DST"),
+], ids=["child signals", "tmpfs size", "bind"])
+def test_the_host_names_an_option_mistake_and_runs_nothing(sandbox, options, message):
+    sandbox.write_commands(b"ls\n")
+    sandbox.options = options
+    run = sandbox.run("exit")
+    assert run.status == 2, run.stderr
+    assert message in run.stderr and b"usage: morvane-host" in run.stderr
+    assert run.dump == ""
